@@ -1,0 +1,81 @@
+#include "engine/Const_CL.h"
+
+#include <bit>
+
+int CardSet::Count() const {
+    int n = 0;
+    for (auto b : bytes_) n += std::popcount(static_cast<unsigned>(b));
+    return n;
+}
+
+CardSet CardSet::FromBytes(const std::array<std::uint8_t, kBytes>& bytes) {
+    CardSet set;
+    set.bytes_ = bytes;
+    set.bytes_[6] &= 0x0F;
+    return set;
+}
+
+int StakeOf(const TSettings& settings, PotIndex pot) {
+    if (pot < 0 || pot >= kPotCount) return 0;
+    return kBaseStakes[static_cast<std::size_t>(pot)] * settings.StakeMultiplier;
+}
+
+int CardPoints(int rank) { return rank <= 8 ? rank + 1 : 10; }
+
+std::optional<PotIndex> MarkedIndex(int card) {
+    for (int k = 0; k < kPotCount; ++k) {
+        if (kMarkedCardOfPot[static_cast<std::size_t>(k)] == card) return k;
+    }
+    return std::nullopt;
+}
+
+bool IsMarkedCard(int card) { return MarkedIndex(card).has_value(); }
+
+int StartingAmount(const TSettings& settings) {
+    const int choice = settings.StartPointsChoice;
+    return kStartingAmounts[static_cast<std::size_t>(choice >= 0 && choice <= 3 ? choice : 0)];
+}
+
+void ResetSeatPoints(TGameState& game, const TSettings& settings) {
+    for (auto& seat : game.Seats) seat.Points = StartingAmount(settings);
+}
+
+void ClearMarkedHeld(TGameState& game) {
+    for (auto& seat : game.Seats) seat.MarkedHeld = 0;
+}
+
+void ClearPlayedMarked(TGameState& game) { game.PlayedMarked = 0; }
+
+void ClearPots(TGameState& game) { game.Pots.fill(0); }
+
+void RecomputeMarkedHeld(TGameState& game) {
+    for (auto& seat : game.Seats) {
+        seat.MarkedHeld = 0;
+        for (int k = 0; k < kPotCount; ++k) {
+            if (seat.Hand.Contains(kMarkedCardOfPot[static_cast<std::size_t>(k)])) {
+                seat.MarkedHeld |= static_cast<MarkedSet>(1u << k);
+            }
+        }
+    }
+}
+
+void SettlePlayedMarked(TGameState& game) {
+    TSeatState& seat = game.Seats[game.CurrentSeat % kSeatCount];
+    for (int k = 0; k < kPotCount; ++k) {
+        const auto bit = static_cast<MarkedSet>(1u << k);
+        if ((game.PlayedMarked & bit) == 0) continue;
+        seat.Points += game.Pots[static_cast<std::size_t>(k)];
+        seat.MarkedHeld &= static_cast<MarkedSet>(~bit);
+        game.Pots[static_cast<std::size_t>(k)] = 0;
+        game.PlayedMarked &= static_cast<MarkedSet>(~bit);
+    }
+}
+
+std::string SeatName(const TSettings& settings, Seat seat) {
+    switch (seat) {
+        case kWest: return "Ouest";
+        case kNorth: return "Nord";
+        case kEast: return "Est";
+        default: return settings.PlayerName;
+    }
+}

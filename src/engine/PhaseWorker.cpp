@@ -1,0 +1,119 @@
+#include "engine/PhaseWorker.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace {
+
+// Gives the calling thread the lowest scheduling priority the system allows,
+// so the table animation never competes with the window.
+void LowerOwnPriority() {
+    sched_param param{};
+    param.sched_priority = 0;
+    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
+}
+
+}  // namespace
+
+PhaseWorker::PhaseWorker(WorkerContext context) : ctx_(context) {}
+
+PhaseWorker::~PhaseWorker() {
+    if (thread_.joinable()) {
+        Terminate();
+        thread_.join();
+    }
+}
+
+void PhaseWorker::Start(std::function<void()> onEnd) {
+    thread_ = std::thread([this, onEnd = std::move(onEnd)]() mutable {
+        LowerOwnPriority();
+        Execute();
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        if (onEnd) ctx_.Main.Post(std::move(onEnd));
+    });
+}
+
+void PhaseWorker::RunHere(const std::function<void()>& onEnd) {
+    Execute();
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    if (onEnd) onEnd();
+}
+
+void PhaseWorker::NotifyStop() {
+    std::lock_guard lock(mutex_);
+    wake_.notify_all();
+}
+
+void PhaseWorker::Terminate() {
+    std::lock_guard lock(mutex_);
+    terminated_ = true;
+    wake_.notify_all();
+}
+
+bool PhaseWorker::Terminated() const {
+    std::lock_guard lock(mutex_);
+    return terminated_;
+}
+
+bool PhaseWorker::Stopping() const { return ctx_.Game.StopRequested || Terminated(); }
+
+bool PhaseWorker::Suspended() const {
+    std::lock_guard lock(mutex_);
+    return suspended_;
+}
+
+bool PhaseWorker::Finished() const {
+    std::lock_guard lock(mutex_);
+    return finished_;
+}
+
+void PhaseWorker::Resume() {
+    std::lock_guard lock(mutex_);
+    resumeRequested_ = true;
+    wake_.notify_all();
+}
+
+void PhaseWorker::WaitFor(std::chrono::milliseconds interval) {
+    std::unique_lock lock(mutex_);
+    if (interval.count() <= 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + interval;
+    wake_.wait_until(lock, deadline,
+                     [this] { return terminated_ || ctx_.Game.StopRequested.Load(); });
+}
+
+void PhaseWorker::WaitPlayer() { WaitFor(ctx_.Pace.Player(ctx_.Settings)); }
+void PhaseWorker::WaitCard() { WaitFor(ctx_.Pace.Card(ctx_.Settings)); }
+void PhaseWorker::WaitFixed() { WaitFor(ctx_.Pace.Fixed()); }
+
+void PhaseWorker::Sync(const std::function<void()>& fn) { ctx_.Main.RunSync(fn); }
+
+void PhaseWorker::SuspendSelf() {
+    if (inlineSuspension_) {
+        inlineSuspension_();
+        return;
+    }
+    std::unique_lock lock(mutex_);
+    suspended_ = true;
+    wake_.wait(lock, [this] {
+        return resumeRequested_ || terminated_ || ctx_.Game.StopRequested.Load();
+    });
+    resumeRequested_ = false;
+    suspended_ = false;
+}
+
+void PhaseWorker::PlaySound(std::int16_t number, PlayMode mode) {
+    if (ctx_.Settings.SoundOn) ctx_.Sound.Play(number, mode);
+}
+
+void PhaseWorker::SetStatusText(const std::function<std::string()>& compose) {
+    Sync([&] {
+        if (Stopping()) return;
+        ctx_.Table.SetStatus(compose());
+    });
+}

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "engine/Const_CL.h"
+#include "engine/MainThread.h"
+#include "engine/Pacing.h"
+#include "engine/SoundPort.h"
+#include "engine/Table.h"
+
+// What every phase worker is given: the game, the settings, the window thread,
+// the screen, the sound player and the pacing.
+struct WorkerContext {
+    TGameState& Game;
+    TSettings& Settings;
+    IMainThread& Main;
+    ITable& Table;
+    ISoundPort& Sound;
+    Pacing Pace;
+};
+
+// The frame shared by the three phase workers: one thread per phase at the
+// lowest priority, waits that block until their interval has passed or a stop
+// is raised, synchronous calls into the window thread, self-suspension, and an
+// end notification posted to the window thread once the main function returns.
+class PhaseWorker {
+public:
+    explicit PhaseWorker(WorkerContext context);
+    virtual ~PhaseWorker();
+    PhaseWorker(const PhaseWorker&) = delete;
+    PhaseWorker& operator=(const PhaseWorker&) = delete;
+
+    // Starts the thread. onEnd runs on the window thread after Execute returns.
+    void Start(std::function<void()> onEnd);
+    // Runs the main function on the calling thread (self-play, tests), then onEnd.
+    void RunHere(const std::function<void()>& onEnd = {});
+
+    // Window thread: ends every wait and suspension at once and makes the worker
+    // leave at its next test. Call it after raising StopRequested.
+    void NotifyStop();
+    void Terminate();
+    bool Suspended() const;
+    // Window thread: resumes a worker that suspended itself.
+    void Resume();
+    bool Finished() const;
+
+    // While set, a suspension calls this instead of blocking (self-play: the
+    // window thread is the worker's own thread, so nobody else could resume it).
+    void SetInlineSuspension(std::function<void()> actInstead) {
+        inlineSuspension_ = std::move(actInstead);
+    }
+
+protected:
+    virtual void Execute() = 0;
+
+    bool Terminated() const;
+    // Terminated, or StopRequested raised: leave at the next test.
+    bool Stopping() const;
+
+    void WaitPlayer();
+    void WaitCard();
+    void WaitFixed();
+    void Sync(const std::function<void()>& fn);
+    // Blocks until Resume() or a stop.
+    void SuspendSelf();
+    // Plays a sound when SoundOn is set.
+    void PlaySound(std::int16_t number, PlayMode mode);
+    // Sets the player label to text (composed on the window thread).
+    void SetStatusText(const std::function<std::string()>& compose);
+
+    TGameState& Game() { return ctx_.Game; }
+    const TSettings& Settings() const { return ctx_.Settings; }
+    ITable& Table() { return ctx_.Table; }
+    WorkerContext& Context() { return ctx_; }
+
+private:
+    void WaitFor(std::chrono::milliseconds interval);
+
+    WorkerContext ctx_;
+    std::thread thread_;
+    mutable std::mutex mutex_;
+    std::condition_variable wake_;
+    bool terminated_ = false;
+    bool suspended_ = false;
+    bool resumeRequested_ = false;
+    bool finished_ = false;
+    std::function<void()> inlineSuspension_;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "settings/Settings_CL.h"
+
+// Looks of a compartment counter set by the workers.
+enum class CounterLook {
+    Highlight,    // yellow, black digits: the counter is about to change
+    AfterStake,   // (0x6F, 0xB7, 0xFF), white digits
+    AfterChange,  // (0xF8, 0xAC, 0x58), white digits: changed during play
+};
+
+struct CounterColours {
+    Rgb Fill;
+    Rgb Digits;
+};
+CounterColours ColoursOf(CounterLook look);
+
+// What the phase workers ask of the screen. Every call runs on the window thread
+// (the worker reaches it through IMainThread::RunSync); the window implements it
+// with widgets, tests and the self-play tool without any.
+class ITable {
+public:
+    virtual ~ITable() = default;
+
+    // Display hooks.
+    virtual void ShowCurrentSeat() = 0;
+    virtual void ShowSeatPoints() = 0;
+    virtual void ShowPots() = 0;
+    virtual void ShowTableCard() = 0;
+    virtual void ShowLastPlayer() = 0;
+
+    // The player label, in yellow.
+    virtual void SetStatus(const std::string& utf8Text) = 0;
+
+    // Compartment counters, by PotIndex.
+    virtual void SetCounterLook(int pot, CounterLook look) = 0;
+    virtual void SetCounterText(int pot, const std::string& text) = 0;
+    virtual std::string CounterText(int pot) const = 0;
+
+    // The Valider button.
+    virtual void SetValidVisible(bool visible) = 0;
+
+    // Gains dialog: show CounterValue in counter CounterIndex; show the doubling
+    // message for ChargedCard and CountedSeat (returns once it has been cleared).
+    virtual void ShowCounter() = 0;
+    virtual void ShowCharge() = 0;
+};

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "settings/Settings_CL.h"
+#include "settings/Windows1252.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class SettingsFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("cl_settings_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        root_ = dir_;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::permissions(root_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(root_, ignored);
+    }
+    std::vector<std::uint8_t> ReadFile() const {
+        std::ifstream in(dir_ / "CL.CFG", std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    void WriteFile(const std::vector<std::uint8_t>& bytes) const {
+        std::ofstream out(dir_ / "CL.CFG", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+    TSettings LoadFresh() {
+        TSettings s;
+        SetDefaultSettings(s);
+        LoadSettings(s, [this](const std::string& m) { errors_.push_back(m); }, dir_.string());
+        return s;
+    }
+
+    fs::path dir_;
+    fs::path root_;
+    std::vector<std::string> errors_;
+};
+
+const std::vector<std::uint8_t> kDefaultImage = {
+    0x00, 0x01, 0x01, 0x00, 0x00, 0x00, 0x02, 0x00, 0x04, 0x00, 0x02, 0x00,
+    0x53, 0x75, 0x64, 0x20, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+    0x01, 0x01, 0x00, 0x00};
+
+TEST_F(SettingsFileTest, FirstStartWritesTheDefaultImage) {
+    const TSettings s = LoadFresh();
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(ReadFile(), kDefaultImage);
+    EXPECT_EQ(s.PlayerName, "Sud ");
+    EXPECT_EQ(s.CardDelay, 2);
+}
+
+TEST_F(SettingsFileTest, ShortFileReplacesOnlyLeadingFields) {
+    WriteFile({0x07, 0x00, 0x04, 0x00, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x00});
+    const TSettings s = LoadFresh();
+    EXPECT_EQ(s.Reserved0, 7);
+    EXPECT_FALSE(s.SoundOn);
+    EXPECT_EQ(s.StakeMultiplier, 4);
+    EXPECT_EQ(s.StartPointsChoice, 3);
+    EXPECT_EQ(s.CardDelay, 15);
+    EXPECT_EQ(s.PlayerDelay, 1);
+    EXPECT_EQ(s.TextureIndex, 2);
+    EXPECT_EQ(s.PlayerName, "Sud ");
+    EXPECT_TRUE(s.ShowOpponentCards);
+}
+
+TEST_F(SettingsFileTest, LongFileUsesFirst36BytesAndNextSaveWrites36) {
+    auto bytes = kDefaultImage;
+    bytes[34] = 1;
+    bytes.insert(bytes.end(), {9, 9, 9, 9});
+    WriteFile(bytes);
+    TSettings s = LoadFresh();
+    EXPECT_TRUE(s.AutoPass);
+    ASSERT_TRUE(SaveSettings(s, {}, dir_.string()));
+    EXPECT_EQ(ReadFile().size(), 36u);
+}
+
+TEST_F(SettingsFileTest, ReservedBytesAreWrittenBack) {
+    auto bytes = kDefaultImage;
+    bytes[0] = 0xAB;
+    bytes[35] = 0xCD;
+    WriteFile(bytes);
+    TSettings s = LoadFresh();
+    ASSERT_TRUE(SaveSettings(s, {}, dir_.string()));
+    EXPECT_EQ(ReadFile(), bytes);
+}
+
+TEST_F(SettingsFileTest, DamagedValuesFallBackToDefaults) {
+    WriteFile(std::vector<std::uint8_t>(36, 0xFF));
+    const TSettings s = LoadFresh();
+    EXPECT_EQ(s.StakeMultiplier, 1);
+    EXPECT_EQ(s.StartPointsChoice, 0);
+    EXPECT_EQ(s.CardDelay, 2);
+    EXPECT_EQ(s.PlayerDelay, 4);
+    EXPECT_EQ(s.TextureIndex, 2);
+    // 20 bytes of 0xFF without a terminating zero: at most 19 characters survive.
+    EXPECT_EQ(Utf8Length(s.PlayerName), 19u);
+    EXPECT_TRUE(s.SoundOn);
+}
+
+TEST_F(SettingsFileTest, EmptyFileKeepsDefaults) {
+    WriteFile({});
+    const TSettings s = LoadFresh();
+    EXPECT_EQ(SettingsToBytes(s), SettingsToBytes(TSettings{}));
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(SettingsFileTest, NineteenCharacterNameFillsOffsets12To30) {
+    TSettings s;
+    s.PlayerName = "Jérôme-Éloïse Abcde";  // 19 characters, accents in Windows-1252
+    ASSERT_EQ(Utf8Length(s.PlayerName), 19u);
+    ASSERT_TRUE(SaveSettings(s, {}, dir_.string()));
+    const auto bytes = ReadFile();
+    EXPECT_EQ(bytes[13], 0xE9);  // é
+    EXPECT_NE(bytes[30], 0);
+    EXPECT_EQ(bytes[31], 0);
+    EXPECT_EQ(LoadFresh().PlayerName, s.PlayerName);
+}
+
+TEST_F(SettingsFileTest, ReadOnlyFolderReportsOnceAndKeepsDefaults) {
+    // Root ignores folder permissions; a folder that cannot hold files then stands in.
+    if (::geteuid() == 0) {
+        std::ofstream(dir_ / "blocker") << "x";
+        dir_ = dir_ / "blocker";
+    } else {
+        fs::permissions(dir_, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    const TSettings s = LoadFresh();
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+              "Erreur d'écriture#13#10 !Impossible de sauvegarder la config actuelle!!");
+    EXPECT_EQ(s.PlayerDelay, 4);
+}
+
+TEST_F(SettingsFileTest, FailedSaveLeavesOldFileIntact) {
+    WriteFile(kDefaultImage);
+    // A folder in place of the temporary file's folder makes the write fail.
+    TSettings s;
+    s.PlayerName = "Autre";
+    EXPECT_FALSE(SaveSettings(s, {}, (dir_ / "missing").string()));
+    EXPECT_EQ(ReadFile(), kDefaultImage);
+}
+
+TEST(TextureColor, TableAndOutOfRange) {
+    TSettings s;
+    s.TextureIndex = 3;
+    ApplyTextureColor(s);
+    EXPECT_EQ(s.TextureColor, (Rgb{224, 208, 192}));
+    s.TextureIndex = 9;
+    ApplyTextureColor(s);
+    EXPECT_EQ(s.TextureColor, (Rgb{224, 208, 192}));
+}
+
+TEST(Windows1252, RoundTripAndUnmappable) {
+    EXPECT_EQ(Utf8ToWindows1252("é€"), std::string("\xE9\x80"));
+    EXPECT_EQ(Windows1252ToUtf8("\xE9\x80"), "é€");
+    EXPECT_EQ(Utf8ToWindows1252("Ж"), "?");
+}
+
+}  // namespace
