@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <random>
+#include <thread>
+
+#include "engine/HeadlessMainThread.h"
+#include "engine/PhaseWorker.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class NullTable final : public ITable {
+public:
+    void ShowCurrentSeat() override {}
+    void ShowSeatPoints() override { ++shown; }
+    void ShowPots() override {}
+    void ShowTableCard() override {}
+    void ShowLastPlayer() override {}
+    void SetStatus(const std::string&) override {}
+    void SetCounterLook(int, CounterLook) override {}
+    void SetCounterText(int, const std::string&) override {}
+    std::string CounterText(int) const override { return {}; }
+    void SetValidVisible(bool) override {}
+    void ShowCounter() override {}
+    void ShowCharge() override {}
+    int shown = 0;  // only touched on the test's thread, through synchronous calls
+};
+
+// Waits on every timer in turn, with a synchronous call between waits, until stopped.
+class LoopingWorker final : public PhaseWorker {
+public:
+    using PhaseWorker::PhaseWorker;
+    int rounds = 0;
+
+protected:
+    void Execute() override {
+        while (!Stopping()) {
+            WaitPlayer();
+            Sync([this] { Table().ShowSeatPoints(); });
+            WaitCard();
+            WaitFixed();
+            ++rounds;
+        }
+    }
+};
+
+// Suspends itself until resumed, then reports whether it saw a stop.
+class SuspendingWorker final : public PhaseWorker {
+public:
+    using PhaseWorker::PhaseWorker;
+    std::atomic<bool> resumedWithoutStop = false;
+
+protected:
+    void Execute() override {
+        Game().WaitingForHuman = true;
+        SuspendSelf();
+        Game().WaitingForHuman = false;
+        resumedWithoutStop = !Stopping();
+    }
+};
+
+struct Frame {
+    TGameState game;
+    TSettings settings;
+    HeadlessMainThread main{HeadlessMainThread::Mode::Queued};
+    NullTable table;
+    SilentSound sound;
+    WorkerContext Context(double scale) { return {game, settings, main, table, sound, Pacing{scale}}; }
+};
+
+TEST(WorkerFrame, StopAtRandomMomentsNeverHangsNorLosesTheEnd) {
+    std::mt19937 rng(12345);
+    std::uniform_int_distribution<int> delayUs(0, 3000);
+    for (int run = 0; run < 1000; ++run) {
+        Frame f;
+        f.settings.PlayerDelay = 1;
+        f.settings.CardDelay = 1;
+        // Short but real waits, so the stop lands inside a wait or a synchronous call.
+        LoopingWorker worker(f.Context(0.01));
+        int ends = 0;
+        worker.Start([&] { ++ends; });
+        const auto stopAt = std::chrono::steady_clock::now() + std::chrono::microseconds(delayUs(rng));
+        f.main.ProcessUntil([&] { return std::chrono::steady_clock::now() >= stopAt; }, 1s);
+        f.game.StopRequested = true;
+        worker.NotifyStop();
+        ASSERT_TRUE(f.main.ProcessUntil([&] { return ends == 1; }, 10s)) << "run " << run;
+        f.main.ProcessPending();
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(worker.Finished());
+    }
+}
+
+TEST(WorkerFrame, StopEndsALongWaitAtOnce) {
+    Frame f;
+    f.settings.PlayerDelay = 15;  // 2.25 s a wait at real pace
+    LoopingWorker worker(f.Context(1.0));
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    std::this_thread::sleep_for(20ms);
+    const auto t0 = std::chrono::steady_clock::now();
+    f.game.StopRequested = true;
+    worker.NotifyStop();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+    // Far below the 2.25 s the wait would otherwise have lasted.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
+    EXPECT_LE(worker.rounds, 1);
+}
+
+TEST(WorkerFrame, ChangedDelayTakesEffectAtTheNextWait) {
+    Frame f;
+    f.settings.PlayerDelay = 15;
+    f.settings.CardDelay = 15;
+    LoopingWorker worker(f.Context(1.0));
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    // The first player wait lasts 2.25 s; shortening the delays lets the worker loop quickly.
+    f.settings.PlayerDelay = 1;
+    f.settings.CardDelay = 1;
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return f.table.shown >= 3; }, 20s));
+    f.game.StopRequested = true;
+    worker.NotifyStop();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+}
+
+TEST(WorkerFrame, ResumeEndsTheSuspension) {
+    Frame f;
+    SuspendingWorker worker(f.Context(0.0));
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return worker.Suspended(); }, 10s));
+    EXPECT_TRUE(f.game.WaitingForHuman);
+    worker.Resume();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+    EXPECT_TRUE(worker.resumedWithoutStop);
+}
+
+TEST(WorkerFrame, StopWhileSuspendedEndsTheWorker) {
+    Frame f;
+    SuspendingWorker worker(f.Context(0.0));
+    int ends = 0;
+    worker.Start([&] { ++ends; });
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return worker.Suspended(); }, 10s));
+    f.game.StopRequested = true;
+    worker.Resume();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ends == 1; }, 10s));
+    EXPECT_FALSE(worker.resumedWithoutStop);
+}
+
+TEST(WorkerFrame, InlineRunCallsTheEndOnTheSameThread) {
+    Frame f;
+    HeadlessMainThread inlineMain(HeadlessMainThread::Mode::Inline);
+    f.game.StopRequested = true;
+    LoopingWorker worker({f.game, f.settings, inlineMain, f.table, f.sound, Pacing{0}});
+    bool ended = false;
+    worker.RunHere([&] { ended = true; });
+    EXPECT_TRUE(ended);
+}
+
+}  // namespace
