@@ -1,0 +1,45 @@
+// How long the stakes and the deal of one round take at the default pacing
+// (player 600 ms, fixed 200 ms): 2 x 600 + 4 x (600 + 5 x 200) ms of stakes,
+// then 2 x 600 ms after the deal.
+#include <benchmark/benchmark.h>
+
+#include "engine/BeginPlay_Thread_CL.h"
+#include "engine/HeadlessMainThread.h"
+
+namespace {
+
+class NullTable final : public ITable {
+public:
+    void ShowCurrentSeat() override {}
+    void ShowSeatPoints() override {}
+    void ShowPots() override {}
+    void ShowTableCard() override {}
+    void ShowLastPlayer() override {}
+    void SetStatus(const std::string&) override {}
+    void SetCounterLook(int, CounterLook) override {}
+    void SetCounterText(int, const std::string&) override {}
+    std::string CounterText(int) const override { return {}; }
+    void SetValidVisible(bool) override {}
+    void ShowCounter() override {}
+    void ShowCharge() override {}
+};
+
+void BM_RoundSetupAtDefaultPace(benchmark::State& state) {
+    for (auto _ : state) {
+        TGameState game;
+        TSettings settings;
+        HeadlessMainThread main(HeadlessMainThread::Mode::Inline);
+        NullTable table;
+        SilentSound sound;
+        ResetSeatPoints(game, settings);
+        game.SetupPending = true;
+        TBeginThread worker({game, settings, main, table, sound, Pacing{1.0}}, [] { return 1u; });
+        worker.RunHere();
+    }
+    state.counters["expected_ms"] = 2 * 600 + 4 * (600 + 5 * 200) + 2 * 600;
+}
+BENCHMARK(BM_RoundSetupAtDefaultPace)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();
