@@ -1,0 +1,45 @@
+#include "cards/CardImage_CL.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "cards/CardLayout.h"
+
+TCardImage::TCardImage(QWidget* parent, qint16 value, int screenWidth)
+    : QWidget(parent), CardValue(value) {
+    const CardLayout& layout = CardLayoutFor(screenWidth);
+    resize(layout.CardWidth, layout.CardHeight);
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+}
+
+void TCardImage::SetPicture(const QImage& picture) {
+    if (picture.cacheKey() == Image.cacheKey()) return;
+    Image = picture;
+    update();
+}
+
+void TCardImage::paintEvent(QPaintEvent*) {
+    if (Image.isNull()) return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(rect(), Image);
+}
+
+void TCardImage::mousePressEvent(QMouseEvent* event) {
+    PressedInside = event->button() == Qt::LeftButton;
+    emit MousePressed(this, event->button());
+}
+
+void TCardImage::mouseReleaseEvent(QMouseEvent* event) {
+    const bool click = PressedInside && event->button() == Qt::LeftButton &&
+                       rect().contains(event->position().toPoint());
+    PressedInside = false;
+    if (click) emit Clicked(this);
+}
+
+void TCardImage::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The second press of a double click is a press too, as with any picture control.
+    PressedInside = false;
+    emit MousePressed(this, event->button());
+    if (event->button() == Qt::LeftButton) emit DoubleClicked(this);
+}
