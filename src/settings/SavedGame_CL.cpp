@@ -1,0 +1,309 @@
+#include "settings/SavedGame_CL.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "settings/Windows1252.h"
+
+const char* const kGameWriteError =
+    "Erreur d'écriture#13#10 !Impossible de sauvegarder la partie actuelle!!";
+const char* const kInvalidGamePrefix = "Le fichier ";
+const char* const kInvalidGameSuffix = " n'est pas une partie sauvegardée valide.";
+
+std::string InvalidGameMessage(const std::string& fileName) {
+    return kInvalidGamePrefix + fileName + kInvalidGameSuffix;
+}
+
+namespace {
+
+// File offsets.
+constexpr std::size_t kOffSound = 0, kOffStake = 2, kOffStartPoints = 4, kOffCardDelay = 6,
+                      kOffPlayerDelay = 8, kOffTexture = 10, kOffName = 12, kOffCurrentSeat = 32,
+                      kOffDealer = 33, kOffNewGame = 34, kOffGameOver = 35, kOffPoints = 36,
+                      kOffHands = 44, kOffMarkedHeld = 72, kOffTalon = 76, kOffFreeStart = 84,
+                      kOffTableCard = 86, kOffSetupPending = 88, kOffExpectedRank = 90,
+                      kOffLastPlayer = 92, kOffShowOpponents = 93, kOffConfirmSave = 94,
+                      kOffPots = 96, kOffAutoPass = 116;
+
+void PutInt16(std::uint8_t* at, std::int16_t value) {
+    const auto u = static_cast<std::uint16_t>(value);
+    at[0] = static_cast<std::uint8_t>(u & 0xFF);
+    at[1] = static_cast<std::uint8_t>(u >> 8);
+}
+
+std::int16_t GetInt16(const std::uint8_t* at) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
+}
+
+void PutInt32(std::uint8_t* at, std::int32_t value) {
+    const auto u = static_cast<std::uint32_t>(value);
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
+}
+
+std::int32_t GetInt32(const std::uint8_t* at) {
+    std::uint32_t u = 0;
+    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
+    return static_cast<std::int32_t>(u);
+}
+
+// A stored flag is 0 or 1; anything else is not a byte the program writes.
+std::optional<bool> GetFlag(std::uint8_t byte) {
+    if (byte > 1) return std::nullopt;
+    return byte == 1;
+}
+
+constexpr MarkedSet kMarkedBits = 0x1F;
+
+}  // namespace
+
+TSavedGame CaptureSavedGame(const TGameState& game, const TSettings& settings) {
+    TSavedGame s;
+    s.SoundOn = settings.SoundOn;
+    s.StakeMultiplier = settings.StakeMultiplier;
+    s.StartPointsChoice = settings.StartPointsChoice;
+    s.CardDelay = settings.CardDelay;
+    s.PlayerDelay = settings.PlayerDelay;
+    s.TextureIndex = settings.TextureIndex;
+    s.PlayerName = settings.PlayerName;
+    s.CurrentSeat = game.CurrentSeat;
+    s.Dealer = game.Dealer;
+    s.NewGame = game.NewGame;
+    s.GameOver = game.GameOver;
+    for (int seat = 0; seat < kSeatCount; ++seat) {
+        const TSeatState& st = game.Seats[static_cast<std::size_t>(seat)];
+        // Only the low 16 bits of the points are kept.
+        s.Points[static_cast<std::size_t>(seat)] = static_cast<std::int16_t>(st.Points);
+        s.Hands[static_cast<std::size_t>(seat)] = st.Hand;
+        s.MarkedHeld[static_cast<std::size_t>(seat)] = st.MarkedHeld;
+    }
+    s.Talon = game.Talon;
+    s.FreeStart = game.FreeStart;
+    s.TableCard = game.TableCard;
+    s.SetupPending = game.SetupPending;
+    s.ExpectedRank = game.ExpectedRank;
+    s.LastPlayer = game.LastPlayer;
+    s.ShowOpponentCards = settings.ShowOpponentCards;
+    s.ConfirmSaveOnStop = settings.ConfirmSaveOnStop;
+    s.Pots = game.Pots;
+    s.AutoPass = settings.AutoPass;
+    return s;
+}
+
+SavedGameBytes EncodeSavedGame(const TSavedGame& s) {
+    SavedGameBytes b{};  // reserved bytes and the name's padding stay zero
+    b[kOffSound] = s.SoundOn ? 1 : 0;
+    PutInt16(&b[kOffStake], s.StakeMultiplier);
+    PutInt16(&b[kOffStartPoints], s.StartPointsChoice);
+    PutInt16(&b[kOffCardDelay], s.CardDelay);
+    PutInt16(&b[kOffPlayerDelay], s.PlayerDelay);
+    PutInt16(&b[kOffTexture], s.TextureIndex);
+    const std::string name = Utf8ToWindows1252(s.PlayerName);
+    // At most 19 bytes, so the field always keeps its terminating zero.
+    for (std::size_t i = 0; i < name.size() && i < kMaxPlayerNameLength && name[i] != '\0'; ++i) {
+        b[kOffName + i] = static_cast<std::uint8_t>(name[i]);
+    }
+    b[kOffCurrentSeat] = s.CurrentSeat;
+    b[kOffDealer] = s.Dealer;
+    b[kOffNewGame] = s.NewGame ? 1 : 0;
+    b[kOffGameOver] = s.GameOver ? 1 : 0;
+    for (std::size_t seat = 0; seat < kSeatCount; ++seat) {
+        PutInt16(&b[kOffPoints + 2 * seat], s.Points[seat]);
+        const auto& hand = s.Hands[seat].Bytes();
+        for (std::size_t i = 0; i < CardSet::kBytes; ++i) {
+            b[kOffHands + CardSet::kBytes * seat + i] = hand[i];
+        }
+        b[kOffMarkedHeld + seat] = s.MarkedHeld[seat];
+        PutInt16(&b[kOffTalon + 2 * seat], s.Talon[seat]);
+    }
+    b[kOffFreeStart] = s.FreeStart ? 1 : 0;
+    PutInt16(&b[kOffTableCard], s.TableCard);
+    b[kOffSetupPending] = s.SetupPending ? 1 : 0;
+    PutInt16(&b[kOffExpectedRank], s.ExpectedRank);
+    b[kOffLastPlayer] = s.LastPlayer;
+    b[kOffShowOpponents] = s.ShowOpponentCards ? 1 : 0;
+    b[kOffConfirmSave] = s.ConfirmSaveOnStop ? 1 : 0;
+    for (std::size_t pot = 0; pot < kPotCount; ++pot) PutInt32(&b[kOffPots + 4 * pot], s.Pots[pot]);
+    b[kOffAutoPass] = s.AutoPass ? 1 : 0;
+    return b;
+}
+
+// The file has no signature, so its size and the ranges of its values are the only
+// signs of a foreign or damaged file. Rejected: any size but 120; a setting out of its
+// range; a flag byte other than 0 or 1; a seat above 3; LastPlayer neither a seat nor 30;
+// ExpectedRank outside 0..12; a talon card outside 0..51; TableCard outside 0..52; a hand
+// with bits beyond card 51 or more than 12 cards; a card in two hands or in a hand and the
+// talon; a name of 20 bytes without its terminating zero; a MarkedHeld bit above 4.
+// Accepted on purpose: a MarkedHeld bit for a card the seat no longer holds (a marked card
+// played without its compartment being claimed keeps its bit), equal talon cards (the talon
+// of a game that was never dealt is four zeros), any points and compartment values, and
+// whatever lies in the reserved bytes and after the name's terminating zero.
+std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t size) {
+    if (data == nullptr || size != kSavedGameSize) return std::nullopt;
+    const std::uint8_t* b = data;
+    TSavedGame s;
+
+    const auto sound = GetFlag(b[kOffSound]);
+    const auto newGame = GetFlag(b[kOffNewGame]);
+    const auto gameOver = GetFlag(b[kOffGameOver]);
+    const auto freeStart = GetFlag(b[kOffFreeStart]);
+    const auto setupPending = GetFlag(b[kOffSetupPending]);
+    const auto showOpponents = GetFlag(b[kOffShowOpponents]);
+    const auto confirmSave = GetFlag(b[kOffConfirmSave]);
+    const auto autoPass = GetFlag(b[kOffAutoPass]);
+    if (!sound || !newGame || !gameOver || !freeStart || !setupPending || !showOpponents ||
+        !confirmSave || !autoPass) {
+        return std::nullopt;
+    }
+    s.SoundOn = *sound;
+    s.NewGame = *newGame;
+    s.GameOver = *gameOver;
+    s.FreeStart = *freeStart;
+    s.SetupPending = *setupPending;
+    s.ShowOpponentCards = *showOpponents;
+    s.ConfirmSaveOnStop = *confirmSave;
+    s.AutoPass = *autoPass;
+
+    s.StakeMultiplier = GetInt16(&b[kOffStake]);
+    s.StartPointsChoice = GetInt16(&b[kOffStartPoints]);
+    s.CardDelay = GetInt16(&b[kOffCardDelay]);
+    s.PlayerDelay = GetInt16(&b[kOffPlayerDelay]);
+    s.TextureIndex = GetInt16(&b[kOffTexture]);
+    if (s.StakeMultiplier != 1 && s.StakeMultiplier != 2 && s.StakeMultiplier != 4) {
+        return std::nullopt;
+    }
+    if (s.StartPointsChoice < 0 || s.StartPointsChoice > 3) return std::nullopt;
+    if (s.CardDelay < 1 || s.CardDelay > 15) return std::nullopt;
+    if (s.PlayerDelay < 1 || s.PlayerDelay > 15) return std::nullopt;
+    if (s.TextureIndex < 0 || s.TextureIndex > 5) return std::nullopt;
+
+    std::string rawName;
+    std::size_t i = 0;
+    for (; i < kPlayerNameBytes && b[kOffName + i] != 0; ++i) {
+        rawName += static_cast<char>(b[kOffName + i]);
+    }
+    if (i == kPlayerNameBytes) return std::nullopt;  // no terminating zero: 20 characters
+    s.PlayerName = Windows1252ToUtf8(rawName);
+
+    s.CurrentSeat = b[kOffCurrentSeat];
+    s.Dealer = b[kOffDealer];
+    s.LastPlayer = b[kOffLastPlayer];
+    if (s.CurrentSeat >= kSeatCount || s.Dealer >= kSeatCount) return std::nullopt;
+    if (s.LastPlayer >= kSeatCount && s.LastPlayer != kNoSeat) return std::nullopt;
+
+    s.ExpectedRank = GetInt16(&b[kOffExpectedRank]);
+    if (s.ExpectedRank < 0 || s.ExpectedRank > kKing) return std::nullopt;
+    s.TableCard = GetInt16(&b[kOffTableCard]);
+    if (s.TableCard < 0 || s.TableCard > kNoCard) return std::nullopt;
+
+    CardSet seen;  // the cards of every hand so far, then the talon
+    for (std::size_t seat = 0; seat < kSeatCount; ++seat) {
+        s.Points[seat] = GetInt16(&b[kOffPoints + 2 * seat]);
+
+        std::array<std::uint8_t, CardSet::kBytes> raw{};
+        for (std::size_t k = 0; k < CardSet::kBytes; ++k) {
+            raw[k] = b[kOffHands + CardSet::kBytes * seat + k];
+        }
+        if ((raw[CardSet::kBytes - 1] & 0xF0) != 0) return std::nullopt;  // cards 52..55
+        const CardSet hand = CardSet::FromBytes(raw);
+        if (hand.Count() > kHandSlots) return std::nullopt;
+        for (int card = 0; card < kCardCount; ++card) {
+            if (!hand.Contains(card)) continue;
+            if (seen.Contains(card)) return std::nullopt;
+            seen.Add(card);
+        }
+        s.Hands[seat] = hand;
+
+        s.MarkedHeld[seat] = b[kOffMarkedHeld + seat];
+        if ((s.MarkedHeld[seat] & ~kMarkedBits) != 0) return std::nullopt;
+    }
+    for (std::size_t k = 0; k < s.Talon.size(); ++k) {
+        const CardNo card = GetInt16(&b[kOffTalon + 2 * k]);
+        if (card < 0 || card >= kCardCount) return std::nullopt;
+        if (seen.Contains(card)) return std::nullopt;  // also in a hand
+        s.Talon[k] = card;
+    }
+    for (std::size_t pot = 0; pot < kPotCount; ++pot)
+        s.Pots[pot] = GetInt32(&b[kOffPots + 4 * pot]);
+    return s;
+}
+
+void ApplySavedGame(const TSavedGame& s, TGameState& game, TSettings& settings) {
+    settings.SoundOn = s.SoundOn;
+    settings.StakeMultiplier = s.StakeMultiplier;
+    settings.StartPointsChoice = s.StartPointsChoice;
+    settings.CardDelay = s.CardDelay;
+    settings.PlayerDelay = s.PlayerDelay;
+    settings.TextureIndex = s.TextureIndex;
+    settings.PlayerName = s.PlayerName;
+    settings.ShowOpponentCards = s.ShowOpponentCards;
+    settings.ConfirmSaveOnStop = s.ConfirmSaveOnStop;
+    settings.AutoPass = s.AutoPass;
+
+    game.CurrentSeat = s.CurrentSeat;
+    game.Dealer = s.Dealer;
+    game.NewGame = s.NewGame;
+    game.GameOver = s.GameOver;
+    for (std::size_t seat = 0; seat < kSeatCount; ++seat) {
+        game.Seats[seat].Points = s.Points[seat];  // sign-extended
+        game.Seats[seat].Hand = s.Hands[seat];
+        game.Seats[seat].MarkedHeld = s.MarkedHeld[seat];
+    }
+    game.Talon = s.Talon;
+    game.FreeStart = s.FreeStart;
+    game.TableCard = s.TableCard;
+    game.SetupPending = s.SetupPending;
+    game.ExpectedRank = s.ExpectedRank;
+    game.LastPlayer = s.LastPlayer;
+    game.Pots = s.Pots;
+}
+
+bool SaveGame(const std::string& fileName, const TGameState& game, const TSettings& settings,
+              const ErrorSink& onError) {
+    const SavedGameBytes bytes = EncodeSavedGame(CaptureSavedGame(game, settings));
+    if (WriteFileAtomically(fileName, bytes.data(), bytes.size())) return true;
+    if (onError) onError(kGameWriteError);
+    return false;
+}
+
+LoadResult LoadGame(const std::string& fileName, TGameState& game, TSettings& settings,
+                    const ErrorSink& onError) {
+    // Non-blocking, so that a FIFO given as a name cannot hang the window.
+    const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT || errno == ENOTDIR) {
+            settings.GameFileName = fileName;
+            SaveGame(fileName, game, settings, onError);
+            return LoadResult::Missing;
+        }
+        // It exists but cannot be opened: never replaced.
+        if (onError) onError(InvalidGameMessage(fileName));
+        return LoadResult::Rejected;
+    }
+    // One byte more than a saved game, to tell a longer file from a valid one.
+    std::array<std::uint8_t, kSavedGameSize + 1> buffer{};
+    std::size_t got = 0;
+    bool readable = true;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) readable = false;
+    while (readable && got < buffer.size()) {
+        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) readable = false;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    ::close(fd);
+
+    const std::optional<TSavedGame> saved =
+        readable ? ParseSavedGame(buffer.data(), got) : std::nullopt;
+    if (!saved) {
+        if (onError) onError(InvalidGameMessage(fileName));
+        return LoadResult::Rejected;
+    }
+    ApplySavedGame(*saved, game, settings);
+    settings.GameFileName = fileName;
+    return LoadResult::Loaded;
+}

@@ -1,0 +1,371 @@
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "settings/SavedGame_CL.h"
+#include "settings/Settings_CL.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SavedGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("cl_savedgame_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        file_ = (dir_ / "partie.CL").string();
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    ErrorSink Sink() {
+        return [this](const std::string& m) { errors_.push_back(m); };
+    }
+    static Bytes Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+    static void Write(const std::string& path, const Bytes& bytes) {
+        std::ofstream out(path, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()),
+                  static_cast<std::streamsize>(bytes.size()));
+    }
+
+    fs::path dir_;
+    std::string file_;
+    std::vector<std::string> errors_;
+};
+
+// A round in the middle of play: South to play, a run at the jack, points of every sign.
+void MidGame(TGameState& g, TSettings& s) {
+    s.SoundOn = false;
+    s.StakeMultiplier = 4;
+    s.StartPointsChoice = 3;
+    s.CardDelay = 15;
+    s.PlayerDelay = 1;
+    s.TextureIndex = 5;
+    s.PlayerName = "Jérôme";
+    s.ShowOpponentCards = false;
+    s.ConfirmSaveOnStop = false;
+    s.AutoPass = true;
+
+    g.CurrentSeat = kSouth;
+    g.Dealer = kEast;
+    g.NewGame = false;
+    g.GameOver = true;
+    g.Seats[0].Points = 8000;
+    g.Seats[1].Points = -5;
+    g.Seats[2].Points = 32767;
+    g.Seats[3].Points = -32768;
+    // West holds the first cards, North none, East three, South the marked king of hearts.
+    for (int c = 0; c < 12; ++c) g.Seats[0].Hand.Add(c);
+    g.Seats[2].Hand.Add(20);
+    g.Seats[2].Hand.Add(22);
+    g.Seats[2].Hand.Add(40);
+    g.Seats[3].Hand.Add(51);
+    g.Seats[0].MarkedHeld = 0x02;  // jack of clubs (card 10), held
+    g.Seats[2].MarkedHeld = 0x11;  // ten of diamonds held, seven of diamonds already played
+    g.Seats[3].MarkedHeld = 0x08;
+    g.Talon = {13, 14, 45, 50};
+    g.FreeStart = false;
+    g.TableCard = 36;
+    g.SetupPending = false;
+    g.ExpectedRank = 11;
+    g.LastPlayer = kEast;
+    g.Pots = {40, 0, 120, 160, 1 << 20};
+}
+
+TEST_F(SavedGameTest, ImageHasTheFileLayout) {
+    TGameState g;
+    TSettings s;
+    MidGame(g, s);
+    s.PlayerName = "Sud ";
+    ASSERT_TRUE(SaveGame(file_, g, s, Sink()));
+    const Bytes b = Read(file_);
+    ASSERT_EQ(b.size(), 120u);
+    const Bytes head = {0x00, 0x00, 0x04, 0x00, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x05,
+                        0x00, 0x53, 0x75, 0x64, 0x20, 0,    0,    0,    0,    0,    0,
+                        0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x03,
+                        0x02, 0x00, 0x01, 0x40, 0x1F, 0xFB, 0xFF, 0xFF, 0x7F, 0x00, 0x80};
+    EXPECT_EQ(Bytes(b.begin(), b.begin() + 44), head);
+    // Hands: West cards 0..11, North empty, East 20, 22, 40, South 51.
+    EXPECT_EQ(Bytes(b.begin() + 44, b.begin() + 51), (Bytes{0xFF, 0x0F, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(Bytes(b.begin() + 51, b.begin() + 58), Bytes(7, 0));
+    EXPECT_EQ(Bytes(b.begin() + 58, b.begin() + 65), (Bytes{0, 0, 0x50, 0, 0, 0x01, 0}));
+    EXPECT_EQ(Bytes(b.begin() + 65, b.begin() + 72), (Bytes{0, 0, 0, 0, 0, 0, 0x08}));
+    const Bytes tail = {0x02, 0x00, 0x11, 0x08,                // MarkedHeld
+                        13,   0,    14,   0,    45, 0, 50, 0,  // Talon
+                        0x00, 0x00, 36,   0,                   // FreeStart, TableCard
+                        0x00, 0x00, 11,   0,                   // SetupPending, rank
+                        0x02, 0x00, 0x00, 0x00,                // LastPlayer, flags
+                        40,   0,    0,    0,    0,  0, 0,  0, 120,  0,
+                        0,    0,    160,  0,    0,  0, 0,  0, 0x10, 0,  // 1 << 20
+                        0x01, 0,    0,    0};                           // AutoPass, reserved
+    EXPECT_EQ(Bytes(b.begin() + 72, b.end()), tail);
+}
+
+TEST_F(SavedGameTest, RoundTripRestoresEverySavedField) {
+    TGameState saved;
+    TSettings savedSettings;
+    MidGame(saved, savedSettings);
+    ASSERT_TRUE(SaveGame(file_, saved, savedSettings, Sink()));
+
+    TGameState g;  // a fresh program, with the flags the load command sets
+    g.Dealt = false;
+    g.GameOpen = true;
+    g.Deck[5] = 33;
+    TSettings s;
+    s.Reserved0 = 0xAB;
+    ASSERT_EQ(LoadGame(file_, g, s, Sink()), LoadResult::Loaded);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(CaptureSavedGame(g, s), CaptureSavedGame(saved, savedSettings));
+    EXPECT_EQ(g.Seats[1].Points, -5);
+    EXPECT_EQ(g.Seats[3].Points, -32768);
+    EXPECT_EQ(s.PlayerName, "Jérôme");
+    EXPECT_EQ(s.GameFileName, file_);
+    // Fields the file does not hold are left as they were.
+    EXPECT_TRUE(g.GameOpen);
+    EXPECT_EQ(g.Deck[5], 33);
+    EXPECT_EQ(s.Reserved0, 0xAB);
+}
+
+TEST_F(SavedGameTest, PointsKeepOnlyTheirLow16Bits) {
+    TGameState g;
+    TSettings s;
+    g.Seats[0].Points = 40000;  // 0x9C40
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    TGameState back;
+    ASSERT_EQ(LoadGame(file_, back, s, {}), LoadResult::Loaded);
+    EXPECT_EQ(back.Seats[0].Points, 40000 - 65536);
+}
+
+TEST_F(SavedGameTest, SavingTwiceReplacesTheFile) {
+    TGameState g;
+    TSettings s;
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    g.Seats[2].Points = 1234;
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    const Bytes b = Read(file_);
+    ASSERT_EQ(b.size(), 120u);
+    EXPECT_EQ(b[40], 0xD2);
+    EXPECT_EQ(b[41], 0x04);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(SavedGameTest, SavedSettingsWinWhileConfigFileKeepsItsOwn) {
+    TSettings s;
+    s.StakeMultiplier = 4;
+    TGameState g;
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+
+    s.StakeMultiplier = 1;  // the dialog changed it since, and saved CL.CFG
+    ASSERT_TRUE(SaveSettings(s, {}, dir_.string()));
+    const std::string cfg = (dir_ / "CL.CFG").string();
+    const Bytes cfgBefore = Read(cfg);
+    const auto cfgTime = fs::last_write_time(cfg);
+
+    ASSERT_EQ(LoadGame(file_, g, s, {}), LoadResult::Loaded);
+    EXPECT_EQ(s.StakeMultiplier, 4);
+    EXPECT_EQ(Read(cfg), cfgBefore);
+    EXPECT_EQ(fs::last_write_time(cfg), cfgTime);
+    TSettings fromCfg;
+    LoadSettings(fromCfg, {}, dir_.string());
+    EXPECT_EQ(fromCfg.StakeMultiplier, 1);
+}
+
+TEST_F(SavedGameTest, ImpossiblePathReportsTheSaveMessage) {
+    Write((dir_ / "blocker").string(), {1});
+    TGameState g;
+    TSettings s;
+    EXPECT_FALSE(SaveGame((dir_ / "blocker" / "partie.CL").string(), g, s, Sink()));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+              "Erreur d'écriture#13#10 !Impossible de sauvegarder la partie actuelle!!");
+}
+
+// A write that stops half-way (here the file-size limit, as a full disk would) must leave
+// the previous save whole and no temporary file behind. Works as root too.
+TEST_F(SavedGameTest, FailedWriteKeepsThePreviousSave) {
+    TGameState g;
+    TSettings s;
+    g.Seats[0].Points = 111;
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    const Bytes before = Read(file_);
+
+    rlimit old{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    auto* oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = old;
+    small.rlim_cur = 50;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    g.Seats[0].Points = 222;
+    const bool ok = SaveGame(file_, g, s, Sink());
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(ok);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], kGameWriteError);
+    EXPECT_EQ(Read(file_), before);
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
+}
+
+TEST_F(SavedGameTest, MissingFileWritesTheGameInMemoryUnderThatName) {
+    TGameState g;
+    TSettings s;
+    MidGame(g, s);
+    const TSavedGame before = CaptureSavedGame(g, s);
+    EXPECT_EQ(LoadGame(file_, g, s, Sink()), LoadResult::Missing);
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_EQ(CaptureSavedGame(g, s), before);
+    EXPECT_EQ(s.GameFileName, file_);
+    const Bytes b = Read(file_);
+    const SavedGameBytes expected = EncodeSavedGame(before);
+    EXPECT_EQ(b, Bytes(expected.begin(), expected.end()));
+}
+
+TEST_F(SavedGameTest, MissingFileInAnImpossibleFolderShowsTheSaveMessage) {
+    Write((dir_ / "blocker").string(), {1});
+    TGameState g;
+    TSettings s;
+    EXPECT_EQ(LoadGame((dir_ / "blocker" / "x.CL").string(), g, s, Sink()), LoadResult::Missing);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], kGameWriteError);
+}
+
+TEST_F(SavedGameTest, FolderGivenAsFileIsRejectedNotReplaced) {
+    const std::string folder = (dir_ / "dossier.CL").string();
+    fs::create_directory(folder);
+    TGameState g;
+    TSettings s;
+    EXPECT_EQ(LoadGame(folder, g, s, Sink()), LoadResult::Rejected);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], "Le fichier " + folder + " n'est pas une partie sauvegardée valide.");
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(s.GameFileName, "Sans_Nom.CL");
+}
+
+// Files the program writes itself in unusual moments must load.
+TEST_F(SavedGameTest, UnusualButValidFilesLoad) {
+    // A game that was never dealt: empty hands, a talon of four zeros, no seat played yet.
+    TGameState fresh;
+    TSettings s;
+    ASSERT_TRUE(SaveGame(file_, fresh, s, {}));
+    TGameState g;
+    EXPECT_EQ(LoadGame(file_, g, s, Sink()), LoadResult::Loaded);
+    EXPECT_EQ(g.LastPlayer, kNoSeat);
+    EXPECT_EQ(g.TableCard, kNoCard);
+
+    // A marked card played without its compartment claimed keeps its MarkedHeld bit, and a
+    // full hand of twelve; an empty name.
+    MidGame(g, s);
+    g.Seats[1].MarkedHeld = 0x1F;
+    s.PlayerName = "";
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    TGameState back;
+    TSettings backSettings;
+    EXPECT_EQ(LoadGame(file_, back, backSettings, Sink()), LoadResult::Loaded);
+    EXPECT_EQ(back.Seats[1].MarkedHeld, 0x1F);
+    EXPECT_EQ(back.Seats[0].Hand.Count(), 12);
+    EXPECT_EQ(backSettings.PlayerName, "");
+    EXPECT_TRUE(errors_.empty());
+}
+
+struct Damage {
+    const char* what;
+    void (*apply)(Bytes&);
+};
+
+void Set16(Bytes& b, std::size_t at, std::int16_t v) {
+    b[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
+    b[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
+}
+
+const Damage kDamages[] = {
+    {"empty file", [](Bytes& b) { b.clear(); }},
+    {"119 bytes", [](Bytes& b) { b.pop_back(); }},
+    {"121 bytes", [](Bytes& b) { b.push_back(0); }},
+    {"sound byte 2", [](Bytes& b) { b[0] = 2; }},
+    {"stake multiplier 3", [](Bytes& b) { Set16(b, 2, 3); }},
+    {"stake multiplier 0", [](Bytes& b) { Set16(b, 2, 0); }},
+    {"start points 4", [](Bytes& b) { Set16(b, 4, 4); }},
+    {"start points -1", [](Bytes& b) { Set16(b, 4, -1); }},
+    {"card delay 0", [](Bytes& b) { Set16(b, 6, 0); }},
+    {"card delay 16", [](Bytes& b) { Set16(b, 6, 16); }},
+    {"player delay 16", [](Bytes& b) { Set16(b, 8, 16); }},
+    {"texture 6", [](Bytes& b) { Set16(b, 10, 6); }},
+    {"texture -1", [](Bytes& b) { Set16(b, 10, -1); }},
+    {"name without terminating zero", [](Bytes& b) { std::fill(&b[12], &b[32], 'A'); }},
+    {"current seat 4", [](Bytes& b) { b[32] = 4; }},
+    {"dealer 255", [](Bytes& b) { b[33] = 255; }},
+    {"new-game flag 7", [](Bytes& b) { b[34] = 7; }},
+    {"game-over flag 2", [](Bytes& b) { b[35] = 2; }},
+    {"West holds 13 cards", [](Bytes& b) { b[45] |= 0x10; }},
+    {"a hand holds card 52", [](Bytes& b) { b[44 + 7 + 6] = 0x10; }},
+    {"card 20 in North and East", [](Bytes& b) { b[51 + 2] |= 0x10; }},
+    {"card 51 in North and South", [](Bytes& b) { b[51 + 6] |= 0x08; }},
+    {"talon card also in a hand", [](Bytes& b) { Set16(b, 78, 51); }},
+    {"MarkedHeld bit 5", [](Bytes& b) { b[73] = 0x20; }},
+    {"talon card 52", [](Bytes& b) { Set16(b, 76, 52); }},
+    {"talon card -1", [](Bytes& b) { Set16(b, 82, -1); }},
+    {"free-start flag 2", [](Bytes& b) { b[84] = 2; }},
+    {"table card 53", [](Bytes& b) { Set16(b, 86, 53); }},
+    {"table card -1", [](Bytes& b) { Set16(b, 86, -1); }},
+    {"setup flag 255", [](Bytes& b) { b[88] = 255; }},
+    {"expected rank 13", [](Bytes& b) { Set16(b, 90, 13); }},
+    {"expected rank -1", [](Bytes& b) { Set16(b, 90, -1); }},
+    {"last player 4", [](Bytes& b) { b[92] = 4; }},
+    {"last player 29", [](Bytes& b) { b[92] = 29; }},
+    {"show-cards flag 2", [](Bytes& b) { b[93] = 2; }},
+    {"confirm flag 2", [](Bytes& b) { b[94] = 2; }},
+    {"auto-pass flag 2", [](Bytes& b) { b[116] = 2; }},
+};
+
+TEST_F(SavedGameTest, DamagedFilesAreRejectedUntouchedAndChangeNothing) {
+    TGameState source;
+    TSettings sourceSettings;
+    MidGame(source, sourceSettings);
+    const SavedGameBytes valid = EncodeSavedGame(CaptureSavedGame(source, sourceSettings));
+    ASSERT_TRUE(ParseSavedGame(valid.data(), valid.size()).has_value());
+
+    for (const Damage& d : kDamages) {
+        SCOPED_TRACE(d.what);
+        Bytes bytes(valid.begin(), valid.end());
+        d.apply(bytes);
+        Write(file_, bytes);
+        errors_.clear();
+
+        TGameState g;  // a game of its own in memory
+        TSettings s;
+        g.Seats[1].Points = 777;
+        g.Seats[1].Hand.Add(3);
+        s.PlayerName = "Moi";
+        const TSavedGame before = CaptureSavedGame(g, s);
+
+        EXPECT_EQ(LoadGame(file_, g, s, Sink()), LoadResult::Rejected);
+        ASSERT_EQ(errors_.size(), 1u);
+        EXPECT_EQ(errors_[0], InvalidGameMessage(file_));
+        EXPECT_EQ(Read(file_), bytes);
+        EXPECT_EQ(CaptureSavedGame(g, s), before);
+        EXPECT_EQ(s.GameFileName, "Sans_Nom.CL");
+    }
+}
+
+TEST(SavedGameMessage, NamesTheFile) {
+    EXPECT_EQ(InvalidGameMessage("/home/a/b.CL"),
+              "Le fichier /home/a/b.CL n'est pas une partie sauvegardée valide.");
+}
+
+}  // namespace
