@@ -56,14 +56,16 @@ Shade Mix(const Shade& a, const Shade& b, double t) {
     return {a.R + (b.R - a.R) * t, a.G + (b.G - a.G) * t, a.B + (b.B - a.B) * t};
 }
 
-// Wood: long grain running across the tile, rings bent by noise.
-Shade Wood(double u, double v, int x, int y, const Shade& light, const Shade& dark, int rings,
+// Wood: long streaks of grain running across the tile over broad, gently bent bands.
+Shade Wood(double u, double v, int x, int y, const Shade& light, const Shade& dark, int bands,
            double contrast, int seed) {
-    const double bend = TileFbm(u, v, 3, 2, seed, 3);
-    const double ring = 0.5 + 0.5 * std::sin(kTau * (v * rings + 2.2 * bend));
-    const double fibres = TileNoise(u, v, 5, 59, seed + 7);  // thin streaks, one per pixel row
-    const double pores = Hash(x, y, seed + 13) < 0.04 ? 0.35 : 0.0;
-    const double t = std::clamp(contrast * std::pow(ring, 3) + 0.35 * fibres + pores, 0.0, 1.0);
+    const double bend = TileFbm(u, v, 2, 2, seed, 2);
+    const double band = 0.5 + 0.5 * std::sin(kTau * (v * bands + 0.8 * bend));
+    const double streaks = TileFbm(u, v, 2, 20, seed + 7, 3);  // long along x, thin along y
+    const double fibres = TileNoise(u, v, 5, 59, seed + 11);
+    const double pores = Hash(x, y, seed + 13) < 0.03 ? 0.25 : 0.0;
+    const double t = std::clamp(
+        contrast * (0.55 * band * band + 0.9 * (streaks - 0.3)) + 0.2 * fibres + pores, 0.0, 1.0);
     return Mix(light, dark, t);
 }
 
@@ -83,7 +85,7 @@ Shade Linen(double u, double v, int x, int y) {
     const double weftTone = Hash(0, Wrap(int(fy), wefts), 37) - 0.5;
     const double slub = TileFbm(u, v, 5, 4, 41, 2) - 0.5;
     const double thread = std::max(across * (1 + 0.3 * warpTone), down * (1 + 0.3 * weftTone));
-    const double light = 0.72 + 0.28 * thread + 0.2 * slub + 0.06 * (Hash(x, y, 43) - 0.5);
+    const double light = 0.88 + 0.12 * thread + 0.08 * slub + 0.05 * (Hash(x, y, 43) - 0.5);
     return {232 * light, 216 * light, 199 * light};
 }
 
@@ -98,7 +100,7 @@ Shade Straw(double u, double v, int x, int y) {
     const double strand = std::sin(kTau / 2 * (s - std::floor(s)));  // 0 at a strand's edge
     const double tone = Hash(Wrap(bx, blocksX) * 7 + int(s), Wrap(by, blocksY), 51) - 0.5;
     const double edge = std::min({fx - bx, 1 - (fx - bx), fy - by, 1 - (fy - by)});
-    const double gap = edge < 0.06 ? 0.55 : 1.0;
+    const double gap = edge < 0.06 ? 0.7 : 1.0;
     const double light =
         (0.62 + 0.42 * std::sqrt(strand) + 0.12 * tone) * gap + 0.05 * (Hash(x, y, 53) - 0.5);
     return {186 * light, 166 * light, 112 * light};
@@ -108,12 +110,12 @@ Shade Straw(double u, double v, int x, int y) {
 Shade Marble(double u, double v, int x, int y) {
     const double turbulence = TileFbm(u, v, 3, 2, 61, 4);
     const double veinWave = std::sin(kTau * (u * 2 + v * 1 + 3.0 * turbulence));
-    const double vein = std::pow(1 - std::abs(veinWave), 10);
+    const double vein = std::pow(1 - std::abs(veinWave), 7);
     const double cloud = TileFbm(u, v, 4, 2, 67, 3) - 0.5;
     const double speck = 0.04 * (Hash(x, y, 71) - 0.5);
     const Shade base{186 + 40 * cloud, 190 + 40 * cloud, 186 + 40 * cloud};
     const Shade veinShade{108, 112, 112};
-    Shade s = Mix(base, veinShade, 0.75 * vein);
+    Shade s = Mix(base, veinShade, 0.4 * vein);
     return {s.R * (1 + speck), s.G * (1 + speck), s.B * (1 + speck)};
 }
 
