@@ -1,0 +1,158 @@
+#include "dialogs/AttribForm_CL.h"
+
+#include <QEvent>
+#include <QEventLoop>
+#include <QLabel>
+#include <QPointer>
+#include <QTimer>
+
+#include "dialogs/DialogLook.h"
+#include "engine/Pacing.h"
+
+using namespace DialogLook;
+
+namespace {
+
+constexpr std::array<const char*, kPotCount> kMarkedCardTexts = {
+    "le dix de carreau", "le valet de trèfle", "la dame de pique", "le roi de coeur",
+    "le sept de carreau"};
+constexpr std::array<const char*, 3> kComputerSeatTexts = {"Ouest ", "Nord  ", "Est  "};
+
+constexpr std::array<int, 3> kRowTops = {40, 64, 88};
+// Counters are centred on their column, between the two raised lines.
+constexpr int kCounterWidth = 60;
+constexpr int kCardCounterCentre = 150;
+constexpr int kTotalCounterCentre = 246;
+
+}  // namespace
+
+QString TAttribForm::SeatText(const TSettings& settings, Seat seat) {
+    if (seat < kSouth) return QString::fromUtf8(kComputerSeatTexts[seat]);
+    if (seat == kSouth) return QString::fromStdString(settings.PlayerName);
+    return {};
+}
+
+QString TAttribForm::MarkedCardText(PotIndex pot) {
+    if (pot < 0 || pot >= kPotCount) return {};
+    return QString::fromUtf8(kMarkedCardTexts[static_cast<std::size_t>(pot)]);
+}
+
+TAttribForm::TAttribForm(QWidget* mainWindow, const TGameState& game, const TSettings& settings)
+    : QFrame(mainWindow), Game(game), Settings(settings) {
+    setObjectName("AttribForm");
+    setWindowTitle(QStringLiteral("Attribution des gains"));
+    setFixedSize(kWidth, kHeight);
+    setAutoFillBackground(true);
+    // Panel1: the whole form, a raised bevel.
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+    setLineWidth(1);
+
+    const int ox = (kWidth - kContentWidth) / 2;
+    const int oy = (kHeight - kContentHeight) / 2;
+
+    auto* panel2 = new QFrame(this);
+    panel2->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel2->setLineWidth(1);
+    panel2->setGeometry(ox + 16, oy + 16, 313, 33);
+    AddLabel(panel2, QStringLiteral("Gains en cours pour :"), 64, 8, 129, Qt::AlignHCenter);
+    WinnerText = AddLabel(panel2, {}, 200, 8, 313 - 200 - 4, Qt::AlignLeft, kLinePixels, true);
+
+    GroupBox1 = AddGroupBox(this, QStringLiteral(" Gains dû par les autre joueurs "),
+                            QRect(ox + 24, oy + 64, 297, 121));
+    const std::array<std::pair<const char*, int>, 3> headers = {
+        {{"Joueurs", 24}, {"En cours", 128}, {"Total", 232}}};
+    for (const auto& [text, x] : headers) {
+        QLabel* header =
+            AddLabel(GroupBox1, QString::fromUtf8(text), x, 16, 0, Qt::AlignLeft, kSmallPixels);
+        SetTextColor(header, kNavy);
+    }
+    AddRaisedLine(GroupBox1, Qt::Vertical, 101, 14, 95);
+    AddRaisedLine(GroupBox1, Qt::Vertical, 197, 14, 95);
+    for (std::size_t row = 0; row < 3; ++row) {
+        const int y = kRowTops[row];
+        RowTexts[row] = AddLabel(GroupBox1, {}, 24, y, 101 - 24 - 2);
+        CardCounters[row] =
+            AddLabel(GroupBox1, QStringLiteral("0"), kCardCounterCentre - kCounterWidth / 2, y,
+                     kCounterWidth, Qt::AlignHCenter);
+        TotalCounters[row] =
+            AddLabel(GroupBox1, QStringLiteral("0"), kTotalCounterCentre - kCounterWidth / 2, y,
+                     kCounterWidth, Qt::AlignHCenter);
+    }
+
+    StaticText5 = AddLabel(this, {}, ox + 27, oy + 200, 289, Qt::AlignHCenter);
+    SetTextColor(StaticText5, kRed);
+
+    hide();
+    if (mainWindow) mainWindow->installEventFilter(this);
+}
+
+void TAttribForm::FormShow() {
+    StaticText5->clear();
+    for (QLabel* counter : CardCounters) counter->setText(QStringLiteral("0"));
+    for (QLabel* counter : TotalCounters) counter->setText(QStringLiteral("0"));
+
+    const Seat winner = Game.RoundWinner;
+    WinnerText->setText(SeatText(Settings, winner));
+    SetTextColor(WinnerText, winner == kSouth ? kBlue : kBlack);
+
+    std::size_t row = 0;
+    for (Seat seat = kWest; seat <= kSouth && row < RowTexts.size(); ++seat) {
+        if (seat == winner) continue;
+        RowTexts[row]->setText(SeatText(Settings, seat));
+        SetTextColor(RowTexts[row], seat == kSouth ? kBlue : kBlack);
+        ++row;
+    }
+}
+
+void TAttribForm::ShowCounter(const TGameState& game) {
+    const int index = game.CounterIndex;
+    QLabel* counter = nullptr;
+    if (index >= 1 && index <= 3) counter = CardCounters[static_cast<std::size_t>(index - 1)];
+    if (index >= 4 && index <= 6) counter = TotalCounters[static_cast<std::size_t>(index - 4)];
+    if (counter) counter->setText(QString::number(game.CounterValue));
+}
+
+void TAttribForm::ShowCharge(const TGameState& game, const TSettings& settings) {
+    StaticText5->clear();
+    const auto pot = MarkedIndex(game.ChargedCard);
+    if (!pot) return;
+    // The panel may go away with the window while a pause runs the event loop.
+    const QPointer<TAttribForm> alive(this);
+    const QString message = SeatText(settings, game.CountedSeat) +
+                            QStringLiteral(" double la mise sur ") + MarkedCardText(*pot);
+    Pause(250);
+    if (!alive) return;
+    StaticText5->setText(message);
+    Pause(1000);
+    if (!alive) return;
+    StaticText5->clear();
+    Pause(500);
+}
+
+void TAttribForm::Pause(int ms) {
+    const auto wait = Pacing{PauseScale}.Scaled(ms);
+    if (wait.count() <= 0) return;
+    // A local loop, so that the window repaints and answers while the worker
+    // that asked for the message stays blocked in its synchronous call.
+    QEventLoop loop;
+    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void TAttribForm::showEvent(QShowEvent* event) {
+    FormShow();
+    CentreOnParent();
+    raise();
+    QFrame::showEvent(event);
+}
+
+bool TAttribForm::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize) CentreOnParent();
+    return QFrame::eventFilter(watched, event);
+}
+
+void TAttribForm::CentreOnParent() {
+    const QWidget* parent = parentWidget();
+    if (!parent) return;
+    move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QFrame>
+#include <QString>
+#include <array>
+
+#include "engine/Const_CL.h"
+
+class QLabel;
+
+// "Attribution des gains": the borderless panel shown inside the main window
+// while the round end counts the hands. It names the winner, lists the three
+// paying seats with the points of the card just counted and the running total
+// each owes, and announces in red every doubling of a compartment.
+//
+// It is a child of the main window, kept centred on it, 351 x 262 pixels; the
+// controls are laid out on a 343 x 231 area centred in it.
+class TAttribForm : public QFrame {
+    Q_OBJECT
+
+public:
+    static constexpr int kWidth = 351;
+    static constexpr int kHeight = 262;
+    static constexpr int kContentWidth = 343;
+    static constexpr int kContentHeight = 231;
+
+    // Created hidden; show() resets and fills it from the state (FormShow).
+    TAttribForm(QWidget* mainWindow, const TGameState& game, const TSettings& settings);
+
+    // Zeroes the counters, clears the message line and fills the winner and the
+    // three paying rows from RoundWinner and the player name.
+    void FormShow();
+    // CounterValue into counter CounterIndex: 1-3 CC1-CC3, 4-6 CT1-CT3.
+    void ShowCounter(const TGameState& game);
+    // The doubling message for ChargedCard and CountedSeat. Returns once the
+    // message has been cleared; the window keeps painting and taking events
+    // during the pauses (250, 1000 and 500 ms, times PauseScale).
+    void ShowCharge(const TGameState& game, const TSettings& settings);
+
+    void SetPauseScale(double scale) { PauseScale = scale; }
+
+    // The controls, by their form names.
+    QLabel* StaticText5 = nullptr;  // message line
+    QLabel* WinnerText = nullptr;
+    std::array<QLabel*, 3> RowTexts{};       // Text2, Text3, Text4
+    std::array<QLabel*, 3> CardCounters{};   // CC1-CC3
+    std::array<QLabel*, 3> TotalCounters{};  // CT1-CT3
+    QWidget* GroupBox1 = nullptr;
+
+    // The name of a seat as this panel writes it ("Nord  " ...), or the player name.
+    static QString SeatText(const TSettings& settings, Seat seat);
+    // "le dix de carreau" ... by PotIndex.
+    static QString MarkedCardText(PotIndex pot);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CentreOnParent();
+    void Pause(int ms);
+
+    const TGameState& Game;
+    const TSettings& Settings;
+    double PauseScale = 1.0;
+};

@@ -1,0 +1,122 @@
+#include "dialogs/DialogLook.h"
+
+#include <QApplication>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QPainter>
+#include <QStyle>
+
+namespace DialogLook {
+
+namespace {
+
+class TEtchedGroupBox : public QWidget {
+public:
+    TEtchedGroupBox(const QString& title, QWidget* parent) : QWidget(parent), Title(title) {
+        setAccessibleName(title);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QFontMetrics metrics(font());
+        const int top = metrics.height() / 2;
+        const QColor dark = palette().color(QPalette::Dark);
+        const QColor light = palette().color(QPalette::Light);
+        const QRect outer(0, top, width() - 2, height() - top - 2);
+        painter.setPen(dark);
+        painter.drawRect(outer);
+        painter.setPen(light);
+        painter.drawRect(outer.translated(1, 1));
+        // The caption sits on the top line, on the window's own colour.
+        const int captionLeft = 8;
+        const QRect caption(captionLeft, 0, metrics.horizontalAdvance(Title), metrics.height());
+        painter.fillRect(caption, palette().color(QPalette::Window));
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(caption, Qt::AlignLeft | Qt::AlignTop, Title);
+    }
+
+private:
+    QString Title;
+};
+
+}  // namespace
+
+QFont PixelFont(int pixels, bool bold) {
+    QFont font = QApplication::font();
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    widget->setPalette(palette);
+}
+
+QColor TextColor(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }
+
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width, Qt::Alignment align,
+                 int pixels, bool bold) {
+    QLabel* label = bold ? new TBoldLabel(text, parent) : new QLabel(text, parent);
+    label->setFont(PixelFont(pixels, bold));
+    label->setAlignment(align | Qt::AlignTop);
+    label->setContentsMargins(0, 0, 0, 0);
+    label->setMargin(0);
+    const int height = label->fontMetrics().height() + 1;
+    if (width > 0) {
+        label->setGeometry(x, y, width, height);
+    } else {
+        label->move(x, y);
+        label->resize(label->sizeHint().width(), height);
+    }
+    return label;
+}
+
+QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometry) {
+    auto* box = new TEtchedGroupBox(title, parent);
+    box->setFont(PixelFont(kLinePixels));
+    box->setGeometry(geometry);
+    return box;
+}
+
+QFrame* AddRaisedLine(QWidget* parent, Qt::Orientation orientation, int x, int y, int length) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(orientation == Qt::Vertical ? QFrame::VLine : QFrame::HLine);
+    line->setFrameShadow(QFrame::Raised);
+    line->setLineWidth(1);
+    line->setMidLineWidth(0);
+    if (orientation == Qt::Vertical) {
+        line->setGeometry(x, y, 2, length);
+    } else {
+        line->setGeometry(x, y, length, 2);
+    }
+    return line;
+}
+
+bool TBoldLabel::Overstrike() const {
+    const QFontInfo info(font());
+    return !QFontDatabase::isSmoothlyScalable(info.family(), info.styleName());
+}
+
+QSize TBoldLabel::sizeHint() const {
+    const QSize hint = QLabel::sizeHint();
+    return Overstrike() ? hint + QSize(1, 0) : hint;
+}
+
+void TBoldLabel::paintEvent(QPaintEvent* event) {
+    if (!Overstrike()) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(0, 0, -1, 0);
+    for (int dx : {0, 1}) {
+        style()->drawItemText(&painter, area.translated(dx, 0), int(alignment()), palette(),
+                              isEnabled(), text(), foregroundRole());
+    }
+}
+
+}  // namespace DialogLook

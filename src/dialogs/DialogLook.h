@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QLabel>
+#include <QString>
+
+class QFrame;
+class QWidget;
+
+// Colours and text helpers shared by the secondary windows. Their layouts are
+// in pixels, drawn for a 13-pixel line; the fonts keep the application's
+// family and take the pixel size the layout was made for.
+namespace DialogLook {
+
+inline const QColor kBlack{0, 0, 0};
+inline const QColor kBlue{0, 0, 255};
+inline const QColor kNavy{0, 0, 128};
+inline const QColor kRed{255, 0, 0};
+inline const QColor kMaroon{128, 0, 0};
+
+constexpr int kLinePixels = 13;
+constexpr int kSmallPixels = 11;
+
+QFont PixelFont(int pixels, bool bold = false);
+void SetTextColor(QWidget* widget, const QColor& color);
+QColor TextColor(const QWidget* widget);
+
+// A label at (x, y); width 0 sizes it to its text, otherwise it is width wide
+// and aligned as asked. The text starts at the top edge, as in the layouts.
+QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width = 0,
+                 Qt::Alignment align = Qt::AlignLeft, int pixels = kLinePixels, bool bold = false);
+
+// An etched frame whose caption interrupts its top line, the way a classic
+// group box looks in every style.
+QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometry);
+
+// A raised two-pixel vertical or horizontal line.
+QFrame* AddRaisedLine(QWidget* parent, Qt::Orientation orientation, int x, int y, int length);
+
+// A label in bold. Bitmap faces such as "MS Sans Serif" have no bold cut;
+// their bold is the text drawn twice, one pixel apart, as the classic
+// toolkits do it.
+class TBoldLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool Overstrike() const;
+};
+
+}  // namespace DialogLook

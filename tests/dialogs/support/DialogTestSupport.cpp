@@ -1,0 +1,36 @@
+#include "DialogTestSupport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTimer>
+
+QColor CardPictureColor(int card) { return QColor(card * 4, 255 - card * 4, 100); }
+
+std::vector<QImage> FlatCardPictures(int width, int height) {
+    std::vector<QImage> pictures;
+    for (int card = 0; card < 53; ++card) {
+        QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+        image.fill(CardPictureColor(card));
+        pictures.push_back(image);
+    }
+    return pictures;
+}
+
+void OnNextModal(std::function<void(QWidget*)> check) {
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, check] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal) return;
+        poll->stop();
+        poll->deleteLater();
+        check(modal);
+        modal->close();
+    });
+    poll->start();
+}
+
+void SaveGrab(QWidget* widget, const QString& name) {
+    QDir().mkpath(QStringLiteral("grabs"));
+    widget->grab().save(QStringLiteral("grabs/%1.png").arg(name));
+}
