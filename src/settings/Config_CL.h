@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDialog>
+#include <QImage>
+#include <array>
+#include <functional>
+#include <string>
+
+#include "engine/Const_CL.h"
+#include "settings/Settings_CL.h"
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class QToolButton;
+
+// A horizontal up-down: two arrow buttons that step a position within a range, without
+// wrapping around and without a text of its own.
+class TUpDown : public QWidget {
+    Q_OBJECT
+public:
+    TUpDown(int min, int max, QWidget* parent);
+    int Position() const { return position_; }
+    void SetPosition(int position);
+    QToolButton* DownButton() const { return down_; }
+    QToolButton* UpButton() const { return up_; }
+
+signals:
+    // Either arrow was pressed (also at an end of the range, where the position stays).
+    void Clicked(int position);
+
+private:
+    void Step(int delta);
+    int min_, max_, position_;
+    QToolButton* down_;
+    QToolButton* up_;
+};
+
+// The picture of a table texture by index (0..5); a null image draws nothing.
+using TextureSource = std::function<QImage(int)>;
+
+// "Configuration du jeu": edits the settings on two pages, writes them and "CL.CFG" on Ok
+// only. The stake and starting-amount choices are locked while a game is under way.
+class TFormConfig : public QDialog {
+    Q_OBJECT
+public:
+    static constexpr int kComfortPage = 0;
+    static constexpr int kGamePage = 1;
+
+    // `configFolder` is where "CL.CFG" is written (empty: the working directory).
+    TFormConfig(QWidget* parent, TSettings& settings, TGameState& game, TextureSource textures,
+                ErrorSink onError, int page = kComfortPage, std::string configFolder = "");
+
+    void OkButtonClick();
+    void CancelButtonClick();
+    void UpDown1Click();
+
+private:
+    void BuildComfortPage(QWidget* page);
+    void BuildGamePage(QWidget* page);
+    void Fill();
+    void DrawPreview(int textureIndex);
+
+    TSettings& settings_;
+    TGameState& game_;
+    TextureSource textures_;
+    ErrorSink onError_;
+    std::string configFolder_;
+
+    QPushButton* OkButton = nullptr;
+    QPushButton* CancelButton = nullptr;
+    QTabWidget* PageControl1 = nullptr;
+    QCheckBox* Sound = nullptr;
+    QLineEdit* NameEdit = nullptr;
+    TUpDown* UpDown1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QSlider* BarSelect = nullptr;
+    QSlider* BarPlay = nullptr;
+    QCheckBox* CheckAuto_Play = nullptr;
+    QCheckBox* CheckSavePlay = nullptr;
+    QCheckBox* VisuCard = nullptr;
+    QGroupBox* GroupBox1 = nullptr;
+    QGroupBox* GroupBox4 = nullptr;
+    std::array<QRadioButton*, 3> Mises{};
+    std::array<QRadioButton*, 4> Points{};
+};

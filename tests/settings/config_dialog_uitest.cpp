@@ -1,0 +1,341 @@
+// Widget tests of the configuration dialog, on the offscreen platform.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFontDatabase>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "settings/Config_CL.h"
+#include "settings/Windows1252.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Six plain tiles, each of its own colour, stand in for the table textures.
+QColor TileColour(int index) { return QColor(40 * index, 250 - 40 * index, 90); }
+QImage Tile(int index) {
+    if (index < 0 || index > 5) return {};
+    QImage image(125, 59, QImage::Format_RGB32);
+    image.fill(TileColour(index));
+    return image;
+}
+
+class ConfigDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = fs::temp_directory_path() /
+               ("cl_config_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+        cfg_ = dir_ / "CL.CFG";
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(dir_, ignored);
+    }
+    std::unique_ptr<TFormConfig> Open(int page = TFormConfig::kComfortPage) {
+        auto form = std::make_unique<TFormConfig>(
+            nullptr, settings_, game_, Tile, [this](const std::string& m) { errors_.push_back(m); },
+            page, folder_.empty() ? dir_.string() : folder_);
+        form->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        return form;
+    }
+    // A control by object name; "UpDown1/Up" names a child of a control.
+    template <typename W>
+    static W* Get(QWidget* form, const char* name) {
+        QObject* at = form;
+        for (const QString& part : QString::fromUtf8(name).split('/')) {
+            at = at ? at->findChild<QObject*>(part) : nullptr;
+        }
+        W* w = qobject_cast<W*>(at);
+        EXPECT_NE(w, nullptr) << name;
+        return w;
+    }
+    static void Click(QWidget* form, const char* name) {
+        QTest::mouseClick(Get<QAbstractButton>(form, name), Qt::LeftButton);
+    }
+    static QColor PreviewColour(QWidget* form) {
+        return Get<QLabel>(form, "Image1")->pixmap().toImage().pixelColor(60, 30);
+    }
+    static Bytes Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), {}};
+    }
+
+    TSettings settings_;
+    TGameState game_;
+    fs::path dir_;
+    fs::path cfg_;
+    std::string folder_;
+    std::vector<std::string> errors_;
+};
+
+TEST_F(ConfigDialogTest, EachEntryPointShowsItsPage) {
+    for (int page : {TFormConfig::kComfortPage, TFormConfig::kGamePage}) {
+        auto form = Open(page);
+        auto* tabs = Get<QTabWidget>(form.get(), "PageControl1");
+        EXPECT_EQ(tabs->currentIndex(), page);
+        EXPECT_EQ(tabs->tabText(0), " Confort ");
+        EXPECT_EQ(tabs->tabText(1), "Options du jeu");
+        EXPECT_EQ(form->windowTitle(), "Configuration du jeu");
+        EXPECT_EQ(form->size(), QSize(476, 289));
+    }
+}
+
+TEST_F(ConfigDialogTest, OpensCentredOnItsParent) {
+    QWidget main;
+    main.setGeometry(20, 30, 700, 500);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    TFormConfig form(&main, settings_, game_, Tile, {}, TFormConfig::kComfortPage, dir_.string());
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    const QPoint offset = form.geometry().center() - main.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 2) << offset.x() << "," << offset.y();
+}
+
+TEST_F(ConfigDialogTest, FillsTheControlsFromTheSettings) {
+    settings_.SoundOn = false;
+    settings_.PlayerName = "Zoé";
+    settings_.CardDelay = 15;
+    settings_.PlayerDelay = 1;
+    settings_.TextureIndex = 4;
+    settings_.StakeMultiplier = 2;
+    settings_.StartPointsChoice = 3;
+    settings_.ConfirmSaveOnStop = false;
+    settings_.ShowOpponentCards = true;
+    settings_.AutoPass = true;
+    auto form = Open();
+    QWidget* f = form.get();
+    EXPECT_FALSE(Get<QCheckBox>(f, "Sound")->isChecked());
+    EXPECT_EQ(Get<QLineEdit>(f, "NameEdit")->text(), QString::fromUtf8("Zoé"));
+    EXPECT_EQ(Get<QSlider>(f, "BarSelect")->value(), 15);
+    EXPECT_EQ(Get<QSlider>(f, "BarPlay")->value(), 1);
+    EXPECT_EQ(Get<QSlider>(f, "BarPlay")->minimum(), 1);
+    EXPECT_EQ(Get<QSlider>(f, "BarPlay")->maximum(), 15);
+    EXPECT_EQ(Get<TUpDown>(f, "UpDown1")->Position(), 4);
+    EXPECT_EQ(PreviewColour(f), TileColour(4));
+    EXPECT_TRUE(Get<QRadioButton>(f, "Mise2")->isChecked());
+    EXPECT_TRUE(Get<QRadioButton>(f, "Point4")->isChecked());
+    EXPECT_FALSE(Get<QCheckBox>(f, "CheckSavePlay")->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>(f, "VisuCard")->isChecked());
+    EXPECT_TRUE(Get<QCheckBox>(f, "CheckAuto_Play")->isChecked());
+    EXPECT_EQ(Get<QCheckBox>(f, "CheckSavePlay")->text(),
+              QString::fromUtf8("Confirmation sauvegarde sur arrèt de la  partie"));
+}
+
+TEST_F(ConfigDialogTest, LocksFollowTheGameSituation) {
+    struct Case {
+        const char* what;
+        bool gameOpen, dealt;
+        bool groupsEnabled, uncheckedEnabled;
+    };
+    const Case cases[] = {
+        {"no game", false, false, true, true},
+        {"game open, not dealt", true, false, true, false},
+        {"round dealt", true, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game_.GameOpen = c.gameOpen;
+        game_.Dealt = c.dealt;
+        auto form = Open(TFormConfig::kGamePage);
+        QWidget* f = form.get();
+        EXPECT_EQ(Get<QGroupBox>(f, "GroupBox1")->isEnabled(), c.groupsEnabled);
+        EXPECT_EQ(Get<QGroupBox>(f, "GroupBox4")->isEnabled(), c.groupsEnabled);
+        // Defaults: stake 1 (Mise1) and 1000 points (Point1) are the checked ones.
+        EXPECT_EQ(Get<QRadioButton>(f, "Mise1")->isEnabled(), c.groupsEnabled);
+        EXPECT_EQ(Get<QRadioButton>(f, "Point1")->isEnabled(), c.groupsEnabled);
+        for (const char* name : {"Mise2", "Mise3", "Point2", "Point3", "Point4"}) {
+            EXPECT_EQ(Get<QRadioButton>(f, name)->isEnabled(),
+                      c.groupsEnabled && c.uncheckedEnabled)
+                << name;
+        }
+    }
+}
+
+TEST_F(ConfigDialogTest, EightThousandPointsBetweenGamesResetsEverySeat) {
+    game_.NewGame = true;
+    game_.GameOpen = false;
+    auto form = Open(TFormConfig::kGamePage);
+    Click(form.get(), "Point4");
+    Click(form.get(), "Mise3");
+    Click(form.get(), "OkButton");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    EXPECT_EQ(settings_.StartPointsChoice, 3);
+    EXPECT_EQ(settings_.StakeMultiplier, 4);
+    for (const TSeatState& seat : game_.Seats) EXPECT_EQ(seat.Points, 8000);
+}
+
+TEST_F(ConfigDialogTest, OkDuringAGameKeepsThePoints) {
+    game_.NewGame = false;
+    game_.GameOpen = true;
+    game_.Seats[2].Points = 1234;
+    auto form = Open(TFormConfig::kGamePage);
+    Click(form.get(), "OkButton");
+    EXPECT_EQ(game_.Seats[2].Points, 1234);
+}
+
+TEST_F(ConfigDialogTest, NameOfNineteenCharactersIsTakenTwentyIsDropped) {
+    const QString nineteen = QString::fromUtf8("Éléonore-Françoise1");  // 19 characters, 23 bytes
+    ASSERT_EQ(nineteen.size(), 19);
+    {
+        auto form = Open();
+        auto* edit = Get<QLineEdit>(form.get(), "NameEdit");
+        edit->setText(nineteen);  // typed keys would be ASCII only
+        Click(form.get(), "OkButton");
+        EXPECT_EQ(settings_.PlayerName, nineteen.toStdString());
+    }
+    {
+        auto form = Open();
+        auto* edit = Get<QLineEdit>(form.get(), "NameEdit");
+        edit->setFocus();
+        edit->end(false);
+        QTest::keyClicks(edit, "x");  // now 20 characters
+        Click(form.get(), "OkButton");
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(settings_.PlayerName, nineteen.toStdString());
+        EXPECT_TRUE(errors_.empty());
+    }
+}
+
+TEST_F(ConfigDialogTest, UpDownRedrawsThePreviewAndCancelChangesNothing) {
+    settings_.TextureIndex = 2;
+    ApplyTextureColor(settings_);
+    const Rgb colour = settings_.TextureColor;
+    auto form = Open();
+    QWidget* f = form.get();
+    EXPECT_EQ(PreviewColour(f), TileColour(2));
+    Click(f, "UpDown1/Up");
+    EXPECT_EQ(PreviewColour(f), TileColour(3));
+    Click(f, "UpDown1/Down");
+    Click(f, "UpDown1/Down");
+    EXPECT_EQ(PreviewColour(f), TileColour(1));
+    Click(f, "Sound");
+    Click(f, "CancelButton");
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(settings_.TextureIndex, 2);
+    EXPECT_EQ(settings_.TextureColor, colour);
+    EXPECT_TRUE(settings_.SoundOn);
+    EXPECT_FALSE(fs::exists(cfg_));
+}
+
+TEST_F(ConfigDialogTest, UpDownStopsAtBothEnds) {
+    settings_.TextureIndex = 5;
+    auto form = Open();
+    Click(form.get(), "UpDown1/Up");
+    EXPECT_EQ(Get<TUpDown>(form.get(), "UpDown1")->Position(), 5);
+    for (int i = 0; i < 7; ++i) Click(form.get(), "UpDown1/Down");
+    EXPECT_EQ(Get<TUpDown>(form.get(), "UpDown1")->Position(), 0);
+    EXPECT_EQ(PreviewColour(form.get()), TileColour(0));
+    Click(form.get(), "OkButton");
+    EXPECT_EQ(settings_.TextureIndex, 0);
+    EXPECT_EQ(settings_.TextureColor, (Rgb{208, 148, 96}));
+}
+
+TEST_F(ConfigDialogTest, TitleBarCloseIsCancel) {
+    game_.NewGame = true;
+    game_.Seats[0].Points = 5;
+    auto form = Open(TFormConfig::kGamePage);
+    Click(form.get(), "Point3");
+    form->close();
+    EXPECT_EQ(form->result(), QDialog::Rejected);
+    EXPECT_EQ(settings_.StartPointsChoice, 0);
+    EXPECT_EQ(game_.Seats[0].Points, 5);
+    EXPECT_FALSE(fs::exists(cfg_));
+}
+
+TEST_F(ConfigDialogTest, OkWithoutChangesRewritesTheConfigFile) {
+    {
+        std::ofstream out(cfg_, std::ios::binary);
+        out << std::string(40, '\x07');  // a longer, older file
+    }
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24);
+    fs::last_write_time(cfg_, old);
+    auto form = Open();
+    Click(form.get(), "OkButton");
+    const SettingsBytes expected = SettingsToBytes(settings_);
+    EXPECT_EQ(Read(cfg_), Bytes(expected.begin(), expected.end()));
+    EXPECT_GT(fs::last_write_time(cfg_), old);
+    EXPECT_TRUE(errors_.empty());
+}
+
+TEST_F(ConfigDialogTest, WriteErrorIsReportedAndTheDialogStillCloses) {
+    std::ofstream(dir_ / "blocker") << "x";
+    folder_ = (dir_ / "blocker").string();  // a file where the folder should be
+    auto form = Open();
+    Click(form.get(), "Sound");
+    Click(form.get(), "OkButton");
+    EXPECT_EQ(form->result(), QDialog::Accepted);
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], kSettingsWriteError);
+    EXPECT_FALSE(settings_.SoundOn);
+}
+
+// The grabbed picture: the preview shows the texture, the first choice of a group is blue.
+TEST_F(ConfigDialogTest, GrabbedPictureShowsPreviewAndBlueChoices) {
+    settings_.TextureIndex = 1;
+    auto comfort = Open(TFormConfig::kComfortPage);
+    const QImage page0 = comfort->grab().toImage();
+    auto* preview = Get<QLabel>(comfort.get(), "Image1");
+    const QPoint centre = preview->mapTo(comfort.get(), preview->rect().center());
+    EXPECT_EQ(page0.pixelColor(centre), TileColour(1));
+
+    auto options = Open(TFormConfig::kGamePage);
+    const QImage page1 = options->grab().toImage();
+    auto blueIn = [&](const char* name) {
+        auto* w = Get<QWidget>(options.get(), name);
+        const QImage part = page1.copy(QRect(w->mapTo(options.get(), QPoint(0, 0)), w->size()));
+        for (int y = 0; y < part.height(); ++y)
+            for (int x = 0; x < part.width(); ++x) {
+                const QColor c = part.pixelColor(x, y);
+                if (c.blue() > 150 && c.red() < 90 && c.green() < 90) return true;
+            }
+        return false;
+    };
+    EXPECT_TRUE(blueIn("Mise1"));
+    EXPECT_TRUE(blueIn("Point1"));
+    EXPECT_FALSE(blueIn("Mise2"));
+    if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR"); !out.isEmpty()) {
+        page0.save(QString::fromUtf8(out) + "/config_page0.png");
+        page1.save(QString::fromUtf8(out) + "/config_page1.png");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The window's font: the metric-compatible "MS Sans Serif" when installed.
+    const QString msSans = "/usr/share/wine/fonts/ms_sans_serif.ttf";
+    QString family = "Liberation Sans";
+    if (QFile::exists(msSans)) {
+        const int id = QFontDatabase::addApplicationFont(msSans);
+        if (id >= 0) family = QFontDatabase::applicationFontFamilies(id).value(0, family);
+    }
+    QFont font(family);
+    font.setPointSize(8);
+    QApplication::setFont(font);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
