@@ -1,0 +1,62 @@
+#include "window/Divers_CL.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPainterPath>
+#include <QRegion>
+
+#include "engine/Const_CL.h"
+#include "settings/Windows1252.h"
+
+void SetSeatLabelLook(QLabel& label, bool highlight) {
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    palette.setColor(QPalette::WindowText, highlight ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    label.setPalette(palette);
+    label.setAutoFillBackground(true);
+    QFont font = label.font();
+    font.setBold(highlight);
+    label.setFont(font);
+    label.adjustSize();
+}
+
+void ShowSeatLabels(const SeatLabelArray& labels, int seat, TGameState& game) {
+    for (int s = 0; s < kSeatCount; ++s)
+        if (labels[static_cast<std::size_t>(s)])
+            SetSeatLabelLook(*labels[static_cast<std::size_t>(s)], s == seat);
+    game.PanelReady = false;
+}
+
+std::int16_t SouthLabelLeft(const std::string& playerNameUtf8) {
+    const auto characters = static_cast<int>(Utf8Length(playerNameUtf8));
+    return static_cast<std::int16_t>(85 - 7 * (characters / 2));
+}
+
+void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName) {
+    // Every option is cleared first; Qt's own dialog keeps the look and the
+    // French texts the same on every desktop.
+    dialog.setOptions(QFileDialog::DontUseNativeDialog);
+    dialog.setWindowTitle(QString::fromUtf8(open ? kLoadGameTitle : kSaveGameTitle));
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    // Open: the file must exist. Save: any name in an existing folder; Qt asks
+    // before overwriting unless told otherwise.
+    dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromUtf8(kGameFileFilter));
+    dialog.setDefaultSuffix(QStringLiteral("CL"));
+    dialog.selectFile(QString::fromStdString(gameFileName));
+}
+
+bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName) {
+    PrepareGameFileDialog(open, dialog, gameFileName);
+    if (dialog.exec() != QDialog::Accepted) return false;
+    const QStringList files = dialog.selectedFiles();
+    gameFileName = files.isEmpty() ? std::string() : files.first().toStdString();
+    return true;
+}
+
+QRegion RoundedRegion(const QSize& size, int ellipse) {
+    QPainterPath path;
+    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), ellipse / 2.0, ellipse / 2.0);
+    return QRegion(path.toFillPolygon().toPolygon());
+}

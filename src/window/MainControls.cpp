@@ -1,0 +1,247 @@
+// The controls and menus of the main window, at the places of its form; the
+// card picture file and the screen layout move several of them afterwards.
+#include <QAction>
+#include <QApplication>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+
+#include "cards/ArtPaths.h"
+#include "cards/DisplayLG.h"
+#include "window/AppSetup.h"
+#include "window/Main_CL.h"
+#include "window/SystemMenu.h"
+
+// The client area: the board texture and, at every paint, the screen check.
+class TBoardSurface final : public QWidget {
+public:
+    TBoardSurface(TForm_CL& form, QWidget* parent) : QWidget(parent), form_(form) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override { form_.FormPaint(*this, *event); }
+
+private:
+    TForm_CL& form_;
+};
+
+namespace {
+
+constexpr int kPhaseTimerMs = 300;
+constexpr int kStatusBarHeight = 21;
+constexpr std::array<int, 4> kStatusPanelWidths = {150, 110, 110, 110};
+constexpr std::array<int, 5> kCounterTops = {44, 84, 124, 164, 204};
+constexpr std::array<const char*, 5> kCounterNames = {"ScoreDC", "ScoreVT", "ScoreDP", "ScoreRC",
+                                                      "ScoreSC"};
+// Seat-label places on the compass panel, by Seat; South's left follows the name.
+constexpr std::array<QPoint, 4> kSeatLabelPlaces = {QPoint(11, 67), QPoint(70, 27), QPoint(124, 67),
+                                                    QPoint(80, 108)};
+
+QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry) {
+    auto* label = new QLabel(parent);
+    label->setObjectName(QString::fromUtf8(name));
+    label->setGeometry(geometry);
+    return label;
+}
+
+// The still pictures above the three computer seats: a small disc with the
+// seat's initial, on a transparent ground.
+QPixmap SeatSigil(const QString& letter) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(40, 40, 40), 1));
+    painter.setBrush(QColor(128, 0, 0));
+    painter.drawEllipse(QRectF(1.5, 1.5, 17, 17));
+    painter.setPen(QColor(255, 255, 255));
+    painter.setFont(AppFont(11, true));
+    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, letter);
+    return pixmap;
+}
+
+}  // namespace
+
+void TForm_CL::CreateControls() {
+    resize(577, 499 + kStatusBarHeight + 20);
+    QPalette face = palette();
+    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    setPalette(face);
+
+    Surface = new TBoardSurface(*this, this);
+    Surface->setObjectName(QStringLiteral("ClientArea"));
+    setCentralWidget(Surface);
+
+    // The card panel, behind every other control.
+    auto* panel = new QLabel(Surface);
+    panel->setObjectName(QStringLiteral("CardPanel"));
+    panel->setScaledContents(true);
+    CardPanel = panel;
+    CardPanel->lower();
+
+    Image1 = MakePicture(Surface, "Image1", QRect(228, 172, 137, 89));
+
+    for (std::size_t k = 0; k < Counters.size(); ++k) {
+        Counters[k] = new TDisplayLG(Surface);
+        Counters[k]->setObjectName(QString::fromUtf8(kCounterNames[k]));
+        Counters[k]->setGeometry(24, kCounterTops[k], 65, 25);
+    }
+
+    Display_Player = MakePicture(Surface, "Display_Player", QRect(310, 32, 69, 13));
+    Display_Player->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    Panel1 = new QFrame(Surface);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setFrameShape(QFrame::NoFrame);
+    Panel1->setGeometry(128, 324, 169, 137);
+    Panel1->setAutoFillBackground(true);
+    Panel1->setFont(AppFont(13));
+    Boussole = MakePicture(Panel1, "Boussole", QRect(58, 47, 54, 55));
+    SigleWest = MakePicture(Panel1, "SigleWest", QRect(23, 42, 20, 20));
+    SigleNorth = MakePicture(Panel1, "SigleNorth", QRect(76, 4, 20, 20));
+    SigleEast = MakePicture(Panel1, "SigleEast", QRect(127, 42, 20, 20));
+    SigleWest->setPixmap(SeatSigil(QStringLiteral("O")));
+    SigleNorth->setPixmap(SeatSigil(QStringLiteral("N")));
+    SigleEast->setPixmap(SeatSigil(QStringLiteral("E")));
+
+    ButtonValid = new QPushButton(QStringLiteral("Valider"), Surface);
+    ButtonValid->setObjectName(QStringLiteral("ButtonValid"));
+    ButtonValid->setGeometry(318, 440, 75, 25);
+    ButtonValid->hide();
+    connect(ButtonValid, &QPushButton::clicked, this, &TForm_CL::ButtonValidClick);
+
+    Panel2 = new QFrame(Surface);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setFrameShape(QFrame::NoFrame);
+    Panel2->setGeometry(24, 332, 81, 105);
+    ImageTalon = MakePicture(Panel2, "ImageTalon", QRect(0, 0, 81, 105));
+    ImageTalon->installEventFilter(this);
+
+    TimerP = new QTimer(this);
+    TimerP->setObjectName(QStringLiteral("TimerP"));
+    TimerP->setSingleShot(true);
+    TimerP->setInterval(static_cast<int>(Pacing_.Scaled(kPhaseTimerMs).count()));
+    connect(TimerP, &QTimer::timeout, this, &TForm_CL::TimerPTimer);
+}
+
+void TForm_CL::CreateSeatLabels() {
+    const std::array<QString, 4> texts = {QStringLiteral("Ouest"), QStringLiteral("Nord"),
+                                          QStringLiteral("Est"),
+                                          QString::fromStdString(Settings.PlayerName)};
+    static constexpr std::array<const char*, 4> names = {"SeatWest", "SeatNorth", "SeatEast",
+                                                         "SeatSouth"};
+    for (std::size_t s = 0; s < SeatLabels.size(); ++s) {
+        auto* label = new QLabel(texts[s], Panel1);
+        label->setObjectName(QString::fromUtf8(names[s]));
+        label->move(kSeatLabelPlaces[s]);
+        label->installEventFilter(this);
+        label->adjustSize();
+        SeatLabels[s] = label;
+    }
+    SeatLabels[kSouth]->move(SouthLabelLeft(Settings.PlayerName), kSeatLabelPlaces[kSouth].y());
+}
+
+void TForm_CL::CreateStatusBar() {
+    QStatusBar* bar = statusBar();
+    bar->setObjectName(QStringLiteral("StatusBar1"));
+    bar->setSizeGripEnabled(false);
+    bar->setFixedHeight(kStatusBarHeight);
+    bar->setContentsMargins(0, 0, 0, 0);
+    for (std::size_t i = 0; i < StatusPanels.size(); ++i) {
+        auto* label = new QLabel(bar);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setIndent(2);
+        if (i < kStatusPanelWidths.size()) {
+            label->setFixedWidth(kStatusPanelWidths[i]);
+            bar->addWidget(label);
+        } else {
+            bar->addWidget(label, 1);  // the last panel takes the rest of the bar
+        }
+        StatusPanels[i] = label;
+    }
+    StatusPanels[4]->setText(QStringLiteral("Echap   Déselectionner          Entrée: Valider "));
+}
+
+void TForm_CL::CreateMenus() {
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+
+    auto item = [this](QMenu* menu, const char* name, const char* caption, const char* icon,
+                       void (TForm_CL::*handler)()) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromUtf8(name));
+        if (icon) action->setIcon(QIcon(QString::fromUtf8(icon)));
+        connect(action, &QAction::triggered, this, handler);
+        return action;
+    };
+    auto separator = [](QMenu* menu, const char* name) {
+        menu->addSeparator()->setObjectName(QString::fromUtf8(name));
+    };
+
+    MenuPlay = bar->addMenu(QStringLiteral("Jeu "));
+    MenuPlay->setObjectName(QStringLiteral("MenuPlay"));
+    MenuNewPlay = item(MenuPlay, "MenuNewPlay", "Nouvelle partie", ArtPaths::kMenuNewGame,
+                       &TForm_CL::MenuNewPlayClick);
+    MenuLoadPlay = item(MenuPlay, "MenuLoadPlay", "Charger une partie", ArtPaths::kMenuLoad,
+                        &TForm_CL::MenuLoadPlayClick);
+    MenuLoadPlay->setShortcut(Qt::Key_F2);
+    separator(MenuPlay, "N6");
+    MenuStopPlay = item(MenuPlay, "MenuStopPlay", "Suspendre la partie", ArtPaths::kMenuStop,
+                        &TForm_CL::MenuStopPlayClick);
+    separator(MenuPlay, "N1");
+    MenuSavePlay = item(MenuPlay, "MenuSavePlay", "Sauvegarder la partie", ArtPaths::kMenuSave,
+                        &TForm_CL::MenuSavePlayClick);
+    MenuSavePlay->setShortcut(Qt::Key_F3);
+    SaveAsPlay = item(MenuPlay, "SaveAsPlay", "Sauvegarder la partie sous...", ArtPaths::kMenuSave,
+                      &TForm_CL::SaveAsPlayClick);
+    separator(MenuPlay, "N2");
+    MenuQuit =
+        item(MenuPlay, "MenuQuit", "Quitter le Corbelune", nullptr, &TForm_CL::MenuQuitClick);
+    MenuPlay->setDefaultAction(MenuQuit);  // drawn in bold
+
+    MenuOptions = bar->addMenu(QStringLiteral("Options"));
+    MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
+    ConfigConfort = item(MenuOptions, "ConfigConfort", "Confort", ArtPaths::kMenuSettings,
+                         &TForm_CL::ConfigConfortClick);
+    ConfigGame = item(MenuOptions, "ConfigGame", "Configuration du jeu", ArtPaths::kMenuSettings,
+                      &TForm_CL::ConfigGameClick);
+    separator(MenuOptions, "N4");
+    VisuScores = item(MenuOptions, "VisuScores", "Scores et Classement", nullptr,
+                      &TForm_CL::VisuScoresClick);
+    VisuTalon = item(MenuOptions, "VisuTalon", "Visu Talon", nullptr, &TForm_CL::VisuTalonClick);
+    VisuTalon->setEnabled(false);
+
+    MenuHelp = bar->addMenu(QStringLiteral("Aide"));
+    MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
+    HelpContents1 = item(MenuHelp, "MenuHelp1", "&Rubriques d'aide", ArtPaths::kMenuHelp,
+                         &TForm_CL::HelpContents1Execute);
+    HelpContents1->setToolTip(QStringLiteral("Rubriques d'aide"));
+    HelpContents1->setShortcut(Qt::Key_F1);
+    MenuAbout = item(MenuHelp, "MenuAbout", "A propos...", nullptr, &TForm_CL::MenuAboutClick);
+
+    SysMenu_ = new SystemMenu(*this);
+    connect(SysMenu_, &SystemMenu::SuspendChosen, this, &TForm_CL::SystemMenuSuspendClick);
+}
+
+bool TForm_CL::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonDblClick && watched == ImageTalon) {
+        VisuTalonClick();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        for (std::size_t s = 0; s < SeatLabels.size(); ++s) {
+            if (watched == SeatLabels[s]) {
+                SeatLabelClick(static_cast<int>(s));
+                return true;
+            }
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}

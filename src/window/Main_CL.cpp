@@ -1,0 +1,300 @@
+#include "window/Main_CL.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QThread>
+#include <QTimer>
+
+#include "cards/CardLayout.h"
+#include "cards/CardPictures.h"
+#include "cards/DisplayLG.h"
+#include "cards/Textures.h"
+#include "window/AppSetup.h"
+#include "window/QtMainThread.h"
+#include "window/SystemMenu.h"
+
+namespace {
+constexpr int kMaxWindowWidth = 1032;
+constexpr int kMaxWindowHeight = 768;
+// The board is tiled with 12 x 16 tiles, more than the largest window.
+constexpr int kTileColumns = 12;
+constexpr int kTileRows = 16;
+constexpr int kCompassCornerSize = 40;
+constexpr char kSoundCollectionFile[] = "CL_Sound.dat";
+}  // namespace
+
+TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace)
+    : TForm_CL(game, settings, pace, Environment{}) {}
+
+TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, Environment env)
+    : Game(game),
+      Settings(settings),
+      Pacing_(pace),
+      Env(std::move(env)),
+      MainThread_(std::make_unique<QtMainThread>()) {
+    setObjectName(QStringLiteral("Form_CL"));
+    setMaximumSize(kMaxWindowWidth, kMaxWindowHeight);
+    if (!Env.PicturesMissingBox) Env.PicturesMissingBox = ShowCardPicturesFatalError;
+
+    // The controls of the window, then the player label's mode.
+    CreateControls();
+    CreateMenus();
+    CreateStatusBar();
+    PlayerLabelMode = PlayerLabelModes::SeatName;
+
+    // The display hooks are this window itself; no play worker yet.
+    PlayWorkerHook = nullptr;
+    ScreenWidth = 0;
+
+    // The sound player; the talon picture's work image and the panel
+    // background are plain members.
+    Sound = Env.Sound ? std::move(Env.Sound) : MakeGameSound();
+
+    // The card pictures of this screen, and the placements of its layout.
+    CheckScreenWidth();
+    if (PicturesFailed) return;
+    LayoutPending = true;
+    ApplyScreenLayout();
+
+    SetDefaultSettings(Settings);
+    LoadSettings(Settings, [this](const std::string& text) { ShowPlainBox(text); });
+
+    CreateSeatLabels();
+    Display_Player->setText(QStringLiteral(" "));
+    ShownTexture = Settings.TextureIndex;
+    ShowSeatLabelsFor(kNoSeatHighlighted);
+
+    setWindowState(windowState() | Qt::WindowMaximized);
+
+    StatusPanels[0]->setText(QString::fromStdString(Settings.PlayerName));
+
+    Game.FreeStart = true;
+    ResetSeatPoints(Game, Settings);
+    ClearMarkedHeld(Game);
+
+    Game.TableCard = kNoCard;
+    ApplyTextureColor(Settings);
+    ShowTableCard();
+
+    SetMenusIdle();
+
+    Game.LastPlayerKnown = false;
+    ShowLastPlayer();
+
+    FollowPrimaryScreen();
+}
+
+TForm_CL::~TForm_CL() {
+    ShuttingDown = true;
+    EndWorkersForExit();
+    if (Sound) Sound->Stop();
+}
+
+IMainThread& TForm_CL::MainThread() { return *MainThread_; }
+
+const CardLayout& TForm_CL::Layout() const { return CardLayoutFor(ScreenWidth); }
+
+WorkerContext TForm_CL::MakeWorkerContext() {
+    return WorkerContext{Game, Settings, *MainThread_, *this, *Sound, Pacing_};
+}
+
+bool TForm_CL::AnyWorker() const { return SetupWorker || PlayWorker || RoundEndWorker; }
+
+void TForm_CL::EndWorkersForExit() {
+    std::array<PhaseWorker*, 3> workers{SetupWorker.get(), PlayWorker.get(), RoundEndWorker.get()};
+    bool any = false;
+    for (PhaseWorker* worker : workers)
+        if (worker) any = true;
+    if (!any) return;
+    // A worker may be blocked in a synchronous call into this thread: keep
+    // serving those calls until every worker has left its main function.
+    Game.StopRequested = true;
+    for (PhaseWorker* worker : workers)
+        if (worker) worker->Terminate();
+    for (PhaseWorker* worker : workers) {
+        while (worker && !worker->Finished()) {
+            MainThread_->ServePending();
+            QThread::msleep(1);
+        }
+    }
+    SetupWorker.reset();
+    PlayWorker.reset();
+    RoundEndWorker.reset();
+}
+
+// ---- Screen width and layout -------------------------------------------------
+
+bool TForm_CL::LoadPicturesFor(int width) {
+    CardPictureTargets targets;
+    targets.ListCard = &ListCard;
+    targets.Image1 = Image1;
+    targets.ScoreDC = Counters[0];
+    targets.ScoreVT = Counters[1];
+    targets.ScoreDP = Counters[2];
+    targets.ScoreRC = Counters[3];
+    targets.ScoreSC = Counters[4];
+    targets.DisplayPlayer = Display_Player;
+    targets.PanelBackground = &PanelBackground;
+    targets.BousList = &BousList;
+    return LoadCardPictures(width, targets);
+}
+
+bool TForm_CL::CheckScreenWidth() {
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen || PicturesFailed) return false;
+    const int width = screen->geometry().width();
+    if (width == ScreenWidth) return false;
+    if (!LoadPicturesFor(width)) {
+        PicturesFailed = true;
+        ListCard.clear();
+        if (!Shown)
+            Env.PicturesMissingBox(CardPictureFileFor(width));
+        else
+            PicturesMissingAtPaint(width);
+        return false;
+    }
+    ScreenWidth = width;
+    // The file has just replaced the counters' texts and colours.
+    RefreshCounters(true);
+    return true;
+}
+
+void TForm_CL::PicturesMissingAtPaint(int width) {
+    // Nothing is drawn without the pictures; the box comes once the paint is
+    // over, and the program ends when it is closed.
+    hide();
+    const QString file = CardPictureFileFor(width);
+    QTimer::singleShot(0, this, [this, file] {
+        Env.PicturesMissingBox(file);
+        QCoreApplication::exit(0);
+    });
+}
+
+void TForm_CL::ApplyScreenLayout() {
+    const ControlPlacement& place = PlacementFor(ScreenWidth);
+    CardPanel->setGeometry(place.CardPanel);
+    Panel1->move(place.CompassPanel);
+    Panel2->setGeometry(place.TalonPanel);
+    ImageTalon->setGeometry(0, 0, place.TalonPanel.width(), place.TalonPanel.height());
+    ButtonValid->move(place.ValidButton);
+    CardPanel->setMask(RoundedRegion(CardPanel->size(), kCardPanelCornerSize));
+}
+
+void TForm_CL::FollowPrimaryScreen() {
+    // The width is checked at every paint; a change of the screen only has to
+    // bring that paint about.
+    auto watch = [this](QScreen* screen) {
+        if (!screen) return;
+        connect(screen, &QScreen::geometryChanged, Surface, [this] { Surface->update(); });
+    };
+    watch(QGuiApplication::primaryScreen());
+    connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this, watch](QScreen* screen) {
+        watch(screen);
+        Surface->update();
+    });
+}
+
+void TForm_CL::ShowCardPanel() {
+    // The hand of CurrentSeat: face up for South or with ShowOpponentCards,
+    // face down otherwise. The card panel widget draws it; until it exists
+    // the panel shows its background only.
+    if (auto* label = qobject_cast<QLabel*>(CardPanel))
+        label->setPixmap(QPixmap::fromImage(PanelBackground));
+}
+
+// ---- Show, paint, close ------------------------------------------------------------
+
+void TForm_CL::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (Shown) return;
+    Shown = true;
+    // Once the window is on screen: the splash screen waits modally.
+    QTimer::singleShot(0, this, &TForm_CL::FormShow);
+}
+
+void TForm_CL::FormShow() {
+    setWindowTitle(QString::fromUtf8(kApplicationTitle));
+    Panel1->setMask(RoundedRegion(Panel1->size(), kCompassCornerSize));
+
+    SysMenu_->SetItemEnabled(SystemMenu::kSuspend, false);
+    // SetMenusIdle ran before the system menu could be reached: its part now.
+    SysMenu_->SetItemEnabled(SystemMenu::kClose, !AnyWorker() && !Game.Dealt);
+
+    ShowSplashScreen();
+
+    Sound->LoadCollection(kSoundCollectionFile,
+                          [this](const std::string& text) { ShowErrorBox(text); });
+    ShowSeatPoints();
+}
+
+void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
+    const bool changed = CheckScreenWidth();
+    if (PicturesFailed) return;
+    if (changed) {
+        ApplyScreenLayout();
+        LayoutPending = true;
+    }
+
+    if (TexturePixmapIndex != Settings.TextureIndex || TexturePixmap.isNull()) {
+        TexturePixmap = QPixmap::fromImage(TextureImage(Settings.TextureIndex));
+        TexturePixmapIndex = Settings.TextureIndex;
+    }
+    if (!TexturePixmap.isNull()) {
+        const QRect board(0, 0, kTextureWidth * kTileColumns, kTextureHeight * kTileRows);
+        const QRect area = event.rect() & board;
+        QPainter painter(&surface);
+        painter.drawTiledPixmap(area, TexturePixmap,
+                                QPoint(area.x() % kTextureWidth, area.y() % kTextureHeight));
+    }
+
+    if (changed || LayoutPending) {
+        LayoutPending = false;
+        // Whatever CurrentSeat is, the panel is redrawn face up at the new size.
+        ShowCardPanel();
+        ShowTableCard();
+    }
+}
+
+bool TForm_CL::CloseAllowed() const {
+    // A running worker uses the window's objects even before the first deal
+    // (Dealt is still clear during the first round setup).
+    return !Game.Dealt && !AnyWorker();
+}
+
+void TForm_CL::closeEvent(QCloseEvent* event) {
+    if (!CloseAllowed()) {
+        event->ignore();
+        return;
+    }
+    Sound->Stop();
+    event->accept();
+}
+
+void TForm_CL::ShowFromAnotherCopy() {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm_CL::ShowErrorBox(const std::string& utf8Text) {
+    QMessageBox::critical(this, QStringLiteral("Erreur"), QString::fromStdString(utf8Text));
+}
+
+void TForm_CL::ShowPlainBox(const std::string& utf8Text) {
+    QMessageBox box(QMessageBox::NoIcon, QString::fromUtf8(kApplicationTitle),
+                    QString::fromStdString(utf8Text), QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TForm_CL::ShowSplashScreen() {
+    if (!Env.ShowSplash) return;
+}
