@@ -6,8 +6,4 @@ cd "$(dirname "$0")"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DCL_BUILD_TESTS=OFF -DCL_BUILD_BENCH=OFF >/dev/null
 cmake --build build -j"$(nproc)"
 cd build/game
-if [ ! -x ./corbelune ]; then
-  echo "The game window is not built yet: there is no window to start."
-  exit 0
-fi
 exec ./corbelune
