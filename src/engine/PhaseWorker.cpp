@@ -25,9 +25,12 @@ PhaseWorker::~PhaseWorker() {
 }
 
 void PhaseWorker::Start(std::function<void()> onEnd) {
+    threaded_ = true;
     thread_ = std::thread([this, onEnd = std::move(onEnd)]() mutable {
         LowerOwnPriority();
+        EnterStep();
         Execute();
+        LeaveStep();
         {
             std::lock_guard lock(mutex_);
             finished_ = true;
@@ -79,12 +82,48 @@ void PhaseWorker::Resume() {
     wake_.notify_all();
 }
 
+void PhaseWorker::EnterStep() {
+    if (!threaded_) return;
+    {
+        // Give way to a window thread that asked to hold the worker.
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] { return !holdRequested_; });
+    }
+    stepMutex_.lock();
+}
+
+void PhaseWorker::LeaveStep() {
+    if (threaded_) stepMutex_.unlock();
+}
+
+bool PhaseWorker::TryHoldAtStep() {
+    if (!threaded_) return true;
+    {
+        std::lock_guard lock(mutex_);
+        holdRequested_ = true;
+    }
+    return stepMutex_.try_lock();
+}
+
+void PhaseWorker::ReleaseStep() {
+    if (!threaded_) return;
+    stepMutex_.unlock();
+    std::lock_guard lock(mutex_);
+    holdRequested_ = false;
+    wake_.notify_all();
+}
+
 void PhaseWorker::WaitFor(std::chrono::milliseconds interval) {
-    std::unique_lock lock(mutex_);
-    if (interval.count() <= 0) return;
-    const auto deadline = std::chrono::steady_clock::now() + interval;
-    wake_.wait_until(lock, deadline,
-                     [this] { return terminated_ || ctx_.Game.StopRequested.Load(); });
+    LeaveStep();
+    {
+        std::unique_lock lock(mutex_);
+        if (interval.count() > 0) {
+            const auto deadline = std::chrono::steady_clock::now() + interval;
+            wake_.wait_until(lock, deadline,
+                             [this] { return terminated_ || ctx_.Game.StopRequested.Load(); });
+        }
+    }
+    EnterStep();
 }
 
 void PhaseWorker::WaitPlayer() { WaitFor(ctx_.Pace.Player(ctx_.Settings)); }
@@ -98,13 +137,17 @@ void PhaseWorker::SuspendSelf() {
         inlineSuspension_();
         return;
     }
-    std::unique_lock lock(mutex_);
-    suspended_ = true;
-    wake_.wait(lock, [this] {
-        return resumeRequested_ || terminated_ || ctx_.Game.StopRequested.Load();
-    });
-    resumeRequested_ = false;
-    suspended_ = false;
+    LeaveStep();
+    {
+        std::unique_lock lock(mutex_);
+        suspended_ = true;
+        wake_.wait(lock, [this] {
+            return resumeRequested_ || terminated_ || ctx_.Game.StopRequested.Load();
+        });
+        resumeRequested_ = false;
+        suspended_ = false;
+    }
+    EnterStep();
 }
 
 void PhaseWorker::PlaySound(std::int16_t number, PlayMode mode) {

@@ -48,6 +48,15 @@ public:
     void Resume();
     bool Finished() const;
 
+    // Window thread: holds the worker at a step boundary (in a wait, in the
+    // suspension, or at the end of a wait), so the game state can be read whole,
+    // e.g. to save it. Returns false while the worker is between two steps: it
+    // will stop at its next boundary; serve the window's events (the worker may be
+    // waiting on a synchronous call) and try again. When it returns true, call
+    // ReleaseStep once done. Always true for a worker run with RunHere.
+    bool TryHoldAtStep();
+    void ReleaseStep();
+
     // While set, a suspension calls this instead of blocking (self-play: the
     // window thread is the worker's own thread, so nobody else could resume it).
     void SetInlineSuspension(std::function<void()> actInstead) {
@@ -79,6 +88,9 @@ protected:
 
 private:
     void WaitFor(std::chrono::milliseconds interval);
+    // Lets the window thread hold the worker while it is blocked.
+    void LeaveStep();
+    void EnterStep();
 
     WorkerContext ctx_;
     std::thread thread_;
@@ -89,4 +101,8 @@ private:
     bool resumeRequested_ = false;
     bool finished_ = false;
     std::function<void()> inlineSuspension_;
+    // Held by the worker thread except while it waits or is suspended.
+    std::mutex stepMutex_;
+    bool holdRequested_ = false;  // guarded by mutex_
+    bool threaded_ = false;
 };

@@ -149,6 +149,43 @@ TEST(WorkerFrame, StopWhileSuspendedEndsTheWorker) {
     EXPECT_FALSE(worker.resumedWithoutStop);
 }
 
+// Counts steps between its waits; holding it at a step must freeze the count.
+class CountingWorker final : public PhaseWorker {
+public:
+    using PhaseWorker::PhaseWorker;
+
+protected:
+    void Execute() override {
+        while (!Stopping()) {
+            ++Game().Pots[0];
+            Sync([] {});
+            ++Game().Pots[1];
+            WaitFixed();
+        }
+    }
+};
+
+TEST(WorkerFrame, HoldingAtAStepFreezesTheState) {
+    Frame f;
+    CountingWorker worker(f.Context(0.0));
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    for (int i = 0; i < 200; ++i) {
+        // The worker may be waiting on a synchronous call: serve it until it reaches a wait.
+        ASSERT_TRUE(f.main.ProcessUntil([&] { return worker.TryHoldAtStep(); }, 10s));
+        const auto before = f.game.Pots;
+        EXPECT_EQ(before[0], before[1]);  // never caught between the two increments
+        std::this_thread::sleep_for(100us);
+        EXPECT_EQ(f.game.Pots, before);
+        worker.ReleaseStep();
+    }
+    f.game.StopRequested = true;
+    worker.NotifyStop();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+    EXPECT_TRUE(worker.TryHoldAtStep());
+    worker.ReleaseStep();
+}
+
 TEST(WorkerFrame, InlineRunCallsTheEndOnTheSameThread) {
     Frame f;
     HeadlessMainThread inlineMain(HeadlessMainThread::Mode::Inline);
