@@ -13,16 +13,8 @@ read -r -a data_files <<<"$CL_DATA_FILES"
 
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-failures=0
-check() { # check "what" command...
-    local what=$1
-    shift
-    if ! "$@"; then
-        echo "FAIL: $what" >&2
-        [ -s "$tmp/out" ] && sed 's/^/  | /' "$tmp/out" >&2
-        failures=$((failures + 1))
-    fi
-}
+source "$(dirname "$0")/checks.sh"
+check_log=$tmp/out
 same_text() { [ "$(cat -- "$1" 2>/dev/null)" = "$2" ]; }
 
 # make_prefix DIR: a fake install with version-1 data files dated in the past.
@@ -199,8 +191,4 @@ rc=$?
 check "no HOME and no XDG_DATA_HOME fails" [ $rc -ne 0 ]
 check "a missing HOME is reported" grep -q HOME "$tmp/out"
 
-if [ "$failures" -ne 0 ]; then
-    echo "$failures check(s) failed" >&2
-    exit 1
-fi
-echo "launcher: all checks passed"
+finish launcher
