@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "settings/LittleEndian.h"
 #include "settings/Windows1252.h"
 
 const char* const kGameWriteError =
@@ -27,27 +28,6 @@ constexpr std::size_t kOffSound = 0, kOffStake = 2, kOffStartPoints = 4, kOffCar
                       kOffTableCard = 86, kOffSetupPending = 88, kOffExpectedRank = 90,
                       kOffLastPlayer = 92, kOffShowOpponents = 93, kOffConfirmSave = 94,
                       kOffPots = 96, kOffAutoPass = 116;
-
-void PutInt16(std::uint8_t* at, std::int16_t value) {
-    const auto u = static_cast<std::uint16_t>(value);
-    at[0] = static_cast<std::uint8_t>(u & 0xFF);
-    at[1] = static_cast<std::uint8_t>(u >> 8);
-}
-
-std::int16_t GetInt16(const std::uint8_t* at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
-}
-
-void PutInt32(std::uint8_t* at, std::int32_t value) {
-    const auto u = static_cast<std::uint32_t>(value);
-    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(u >> (8 * i));
-}
-
-std::int32_t GetInt32(const std::uint8_t* at) {
-    std::uint32_t u = 0;
-    for (int i = 0; i < 4; ++i) u |= static_cast<std::uint32_t>(at[i]) << (8 * i);
-    return static_cast<std::int32_t>(u);
-}
 
 // A stored flag is 0 or 1; anything else is not a byte the program writes.
 std::optional<bool> GetFlag(std::uint8_t byte) {

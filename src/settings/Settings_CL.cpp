@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "settings/LittleEndian.h"
 #include "settings/Windows1252.h"
 
 const char* const kSettingsWriteError =
@@ -28,16 +29,6 @@ constexpr std::array<Rgb, 6> kTextureColors = {{
 std::string InFolder(const std::string& folder, const char* name) {
     if (folder.empty()) return name;
     return (std::filesystem::path(folder) / name).string();
-}
-
-void PutInt16(std::uint8_t* at, std::int16_t value) {
-    const auto u = static_cast<std::uint16_t>(value);
-    at[0] = static_cast<std::uint8_t>(u & 0xFF);
-    at[1] = static_cast<std::uint8_t>(u >> 8);
-}
-
-std::int16_t GetInt16(const std::uint8_t* at) {
-    return static_cast<std::int16_t>(static_cast<std::uint16_t>(at[0] | (at[1] << 8)));
 }
 
 }  // namespace

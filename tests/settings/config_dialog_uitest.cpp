@@ -21,6 +21,7 @@
 
 #include "settings/Config_CL.h"
 #include "settings/Windows1252.h"
+#include "settings/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -39,18 +40,6 @@ QImage Tile(int index) {
 
 class ConfigDialogTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cl_config_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        cfg_ = dir_ / "CL.CFG";
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
     std::unique_ptr<TFormConfig> Open(int page = TFormConfig::kComfortPage) {
         auto form = std::make_unique<TFormConfig>(
             nullptr, settings_, game_, Tile, [this](const std::string& m) { errors_.push_back(m); },
@@ -83,8 +72,9 @@ protected:
 
     TSettings settings_;
     TGameState game_;
-    fs::path dir_;
-    fs::path cfg_;
+    TempFolder temp_{"cl_config_"};
+    const fs::path& dir_ = temp_.Path();
+    const fs::path cfg_ = dir_ / "CL.CFG";
     std::string folder_;
     std::vector<std::string> errors_;
 };

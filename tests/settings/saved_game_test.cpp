@@ -9,6 +9,7 @@
 
 #include "settings/SavedGame_CL.h"
 #include "settings/Settings_CL.h"
+#include "settings/support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -18,18 +19,7 @@ using Bytes = std::vector<std::uint8_t>;
 
 class SavedGameTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("cl_savedgame_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        file_ = (dir_ / "partie.CL").string();
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(dir_, ignored);
-    }
+    void SetUp() override { file_ = (dir_ / "partie.CL").string(); }
     ErrorSink Sink() {
         return [this](const std::string& m) { errors_.push_back(m); };
     }
@@ -43,7 +33,8 @@ protected:
                   static_cast<std::streamsize>(bytes.size()));
     }
 
-    fs::path dir_;
+    TempFolder folder_{"cl_savedgame_"};
+    const fs::path& dir_ = folder_.Path();
     std::string file_;
     std::vector<std::string> errors_;
 };
