@@ -1,0 +1,230 @@
+#include "cards/CardPictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "cards/CardLayout.h"
+#include "cards/DisplayLG.h"
+#include "cards/support/GameFiles.h"
+
+namespace {
+
+// The window's components, with values that no card picture file holds.
+struct Window {
+    std::vector<QImage> ListCard{QImage(1, 1, QImage::Format_RGB32)};
+    QLabel Image1;
+    std::array<TDisplayLG, 5> Counters;  // ScoreVT, ScoreDC, ScoreSC, ScoreDP, ScoreRC
+    QLabel DisplayPlayer;
+    QImage PanelBackground{2, 2, QImage::Format_RGB32};
+    std::vector<QImage> BousList;
+
+    Window() {
+        Image1.setGeometry(1, 2, 3, 4);
+        DisplayPlayer.setGeometry(5, 6, 7, 8);
+        for (TDisplayLG& c : Counters) c.SetText(QStringLiteral("untouched"));
+    }
+
+    CardPictureTargets Targets() {
+        return {&ListCard,    &Image1,      &Counters[0],   &Counters[1],     &Counters[2],
+                &Counters[3], &Counters[4], &DisplayPlayer, &PanelBackground, &BousList};
+    }
+
+    bool Untouched() const {
+        bool counters = true;
+        for (const TDisplayLG& c : Counters)
+            counters = counters && c.GetText() == QStringLiteral("untouched");
+        return ListCard.size() == 1 && Image1.geometry() == QRect(1, 2, 3, 4) &&
+               Image1.pixmap().isNull() && DisplayPlayer.geometry() == QRect(5, 6, 7, 8) &&
+               counters && PanelBackground.size() == QSize(2, 2) && BousList.empty();
+    }
+};
+
+// Record boundaries of a whole file: 0, the end of record 1, ..., the file size.
+std::vector<qsizetype> Boundaries(const QByteArray& bytes) {
+    std::vector<qsizetype> ends{0};
+    qsizetype offset = 0;
+    while (offset < bytes.size() && ReadComponentRecord(bytes, offset, nullptr))
+        ends.push_back(offset);
+    return ends;
+}
+
+const int kWidths[] = {800, 1024};
+
+}  // namespace
+
+TEST(LoadCardPictures, BothFilesFillEveryComponent) {
+    for (int width : kWidths) {
+        SCOPED_TRACE(width);
+        Window w;
+        QString error;
+        ASSERT_TRUE(
+            LoadCardPicturesFrom(GameFile(CardPictureFileFor(width)), width, w.Targets(), &error))
+            << error.toStdString();
+        const CardLayout& layout = CardLayoutFor(width);
+        const ControlPlacement& place = PlacementFor(width);
+        ASSERT_EQ(w.ListCard.size(), 53u);
+        for (const QImage& card : w.ListCard)
+            EXPECT_EQ(card.size(), QSize(layout.CardWidth, layout.CardHeight));
+        ASSERT_EQ(w.BousList.size(), 5u);
+        for (const QImage& compass : w.BousList) EXPECT_EQ(compass.size(), QSize(54, 55));
+        EXPECT_EQ(w.PanelBackground.size(), place.CardPanel.size());
+        EXPECT_FALSE(w.Image1.pixmap().isNull());
+        EXPECT_EQ(w.Image1.pixmap().size(), w.Image1.size());
+
+        // Nothing of the board overlaps the card panel, the compass panel or the talon.
+        const QRect compass(place.CompassPanel, QSize(169, 137));
+        std::vector<QRect> board{w.Image1.geometry()};
+        for (const TDisplayLG& c : w.Counters) {
+            EXPECT_EQ(c.GetText(), QStringLiteral("0"));
+            EXPECT_EQ(c.GetColor(), QColor(248, 172, 88));
+            EXPECT_EQ(c.GetJustify(), TDisplayLG::tjCenter);
+            board.push_back(c.geometry());
+        }
+        for (const QRect& r : board) {
+            EXPECT_FALSE(r.intersects(place.CardPanel));
+            EXPECT_FALSE(r.intersects(compass));
+            EXPECT_FALSE(r.intersects(place.TalonPanel));
+            EXPECT_GE(r.left(), 0);
+        }
+        for (size_t i = 1; i < board.size(); ++i) EXPECT_FALSE(board[i].intersects(board[0]));
+        // The player label sits just above the card panel, as wide.
+        const QRect label = w.DisplayPlayer.geometry();
+        EXPECT_LE(label.bottom(), place.CardPanel.top());
+        EXPECT_EQ(label.left(), place.CardPanel.left());
+        EXPECT_EQ(label.width(), place.CardPanel.width());
+        EXPECT_EQ(w.DisplayPlayer.alignment(), Qt::AlignCenter);
+        EXPECT_GT(w.DisplayPlayer.font().pixelSize(), 10);
+    }
+}
+
+TEST(LoadCardPictures, AFileIsReadOnlyForItsOwnLayout) {
+    // The small file's cards are 64 x 96: refused for a large screen.
+    const std::optional<CardPictureSet> set = ReadCardPictureSet(ReadGameFile("CL_86.DAT"), 1024);
+    EXPECT_FALSE(set);
+}
+
+TEST(LoadCardPictures, TruncatedFilesFailAtEveryRecordBoundary) {
+    for (int width : kWidths) {
+        const QByteArray bytes = ReadGameFile(CardPictureFileFor(width));
+        const std::vector<qsizetype> ends = Boundaries(bytes);
+        ASSERT_EQ(ends.size(), 11u);
+        ASSERT_EQ(ends.back(), bytes.size());
+        QTemporaryDir dir;
+        for (size_t k = 0; k + 1 < ends.size(); ++k) {
+            // At the boundary, and a few bytes into the next record.
+            for (qsizetype cut : {ends[k], ends[k] + 3, ends[k] + 40, ends[k + 1] - 1}) {
+                SCOPED_TRACE(testing::Message() << width << " record " << k + 1 << " cut " << cut);
+                const QString path = dir.filePath(QStringLiteral("cut.DAT"));
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+                file.write(bytes.left(cut));
+                file.close();
+                Window w;
+                QString error;
+                EXPECT_FALSE(LoadCardPicturesFrom(path, width, w.Targets(), &error));
+                EXPECT_FALSE(error.isEmpty());
+                EXPECT_TRUE(w.Untouched());
+            }
+        }
+        // Extra bytes after record 10 are refused too.
+        EXPECT_FALSE(ReadCardPictureSet(bytes + QByteArray("x"), width));
+    }
+}
+
+TEST(LoadCardPictures, ACorruptedByteInAnyRecordFailsCleanly) {
+    // Byte offsets inside a record, from its start, and what they hit.
+    struct Damage {
+        const char* What;
+        qsizetype Offset;
+        char Value;
+    };
+    const Damage damages[] = {
+        {"signature", 0, 'X'},
+        {"length, high byte", 7, char(0x7f)},
+        {"class name length", 8, 0x7f},
+        {"class name", 10, '#'},
+    };
+    for (int width : kWidths) {
+        const QByteArray bytes = ReadGameFile(CardPictureFileFor(width));
+        const std::vector<qsizetype> ends = Boundaries(bytes);
+        ASSERT_EQ(ends.size(), 11u);
+        for (size_t k = 0; k + 1 < ends.size(); ++k) {
+            for (const Damage& d : damages) {
+                SCOPED_TRACE(testing::Message() << width << " record " << k + 1 << " " << d.What);
+                QByteArray bad = bytes;
+                bad[ends[k] + d.Offset] = d.Value;
+                QString error;
+                EXPECT_FALSE(ReadCardPictureSet(bad, width, &error));
+                EXPECT_FALSE(error.isEmpty());
+            }
+            // A flipped byte anywhere in the record: it may still be a valid file
+            // (a colour changed), but then it is a complete one.
+            for (qsizetype at = ends[k] + 8; at < ends[k + 1];
+                 at += std::max<qsizetype>(1, (ends[k + 1] - ends[k]) / 23)) {
+                QByteArray bad = bytes;
+                bad[at] = char(bad[at] ^ 0x5a);
+                const std::optional<CardPictureSet> set = ReadCardPictureSet(bad, width);
+                if (set) {
+                    EXPECT_EQ(set->ListCard.size(), 53u);
+                    EXPECT_EQ(set->BousList.size(), 5u);
+                }
+            }
+        }
+    }
+}
+
+TEST(LoadCardPictures, AMissingFileFailsAndTouchesNothing) {
+    Window w;
+    QString error;
+    // The tests run in a folder without card picture files.
+    EXPECT_FALSE(LoadCardPictures(1024, w.Targets(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("CL107_60.DAT")));
+    EXPECT_FALSE(LoadCardPicturesFrom(QStringLiteral("/nonexistent/CL_86.DAT"), 800, w.Targets()));
+    EXPECT_TRUE(w.Untouched());
+}
+
+TEST(LoadCardPictures, AnOversizedFileIsRefusedWithoutReadingIt) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.DAT"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.resize(kMaxCardPictureFileSize + 1));  // sparse
+    file.close();
+    Window w;
+    QString error;
+    EXPECT_FALSE(LoadCardPicturesFrom(path, 800, w.Targets(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too large")));
+    EXPECT_TRUE(w.Untouched());
+}
+
+TEST(LoadCardPictures, FatalErrorBox) {
+    EXPECT_EQ(CardPicturesFatalErrorText(QStringLiteral("CL107_60.DAT")),
+              QStringLiteral("Impossible de charger les ressources nécessaires\n\rCL107_60.DAT "
+                             "manquant ou introuvable!"));
+    QString caption, text;
+    QStringList buttons;
+    // Answers the box as soon as it shows.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<QMessageBox*>(top);
+            if (!box || !box->isVisible()) continue;
+            caption = box->windowTitle();
+            text = box->text();
+            for (QAbstractButton* b : box->buttons()) buttons << b->text();
+            box->buttons().front()->click();
+            answer.stop();
+        }
+    });
+    answer.start(10);
+    ShowCardPicturesFatalError(QStringLiteral("CL_86.DAT"));
+    EXPECT_EQ(caption, QStringLiteral("Erreur"));
+    EXPECT_EQ(text, CardPicturesFatalErrorText(QStringLiteral("CL_86.DAT")));
+    EXPECT_EQ(buttons, QStringList{QStringLiteral("&Abandon")});
+}
