@@ -1,0 +1,125 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/Const_CL.h"
+#include "engine/HandList.h"
+#include "engine/SoundPort.h"
+#include "engine/Table.h"
+
+// One of the twelve places of the card panel.
+struct PanelSlot {
+    CardNo Card = kEmptySlot;     // ShownCards[slot]; -1: no picture in this slot
+    std::int16_t Rank = -1;       // ShownRanks[slot]
+    CardNo Picture = kEmptySlot;  // what is drawn: a face 0-51, the back 52
+    int Column = 0;               // face up: the rank's column; face down: the slot itself
+    int Depth = 0;                // place in the column's stack (0 face down)
+    bool Selected = false;        // picked by the human, put down or counted
+    bool Highlighted = false;     // drawn in the highlighted style
+    bool Selectable = true;       // on top of its column
+    bool Hidden = false;          // counted and taken away from the view
+    bool Clickable = false;       // face-up slots take the mouse, face-down ones do not
+
+    bool Filled() const { return Card != kEmptySlot; }
+};
+
+enum class PanelFace { Empty, FaceUp, FaceDown };
+
+// What the panel tells the widget that shows it. Every call is made on the
+// window thread.
+class ICardPanelView {
+public:
+    virtual ~ICardPanelView() = default;
+    // Every slot changed: recreate the slot pictures from Slots().
+    virtual void PanelRebuilt() = 0;
+    // Only this slot changed (highlight, face turned up, hidden): repaint it alone.
+    virtual void SlotChanged(int slot) = 0;
+    // Write an announcement into the player label in this colour.
+    virtual void Announce(const std::string& utf8Text, Rgb colour) = 0;
+};
+
+inline constexpr Rgb kAnnouncementColour{0, 255, 255};  // aqua
+
+// The take announcement of a marked card: its rank name then " prenant !"
+// (" Dame prenant !"); empty for any other card.
+std::string TakeAnnouncement(CardNo card);
+// The stop announcement of a run whose last card has `rank`: " " for -1 (and
+// for a king, which nothing follows); otherwise " sans" and the next rank's
+// name, preceded by the rank's own name in the chained form (" Six sans Sept").
+std::string RunEndAnnouncement(int rank, bool chained);
+// The sound of a marked card put down or claimed; -1 for any other card.
+std::int16_t MarkedCardSound(CardNo card);
+
+// The card panel's rules: it shows the hand of CurrentSeat face up (grouped in
+// columns by rank) or face down, takes the human's selection under the rules of
+// a run, puts down the computer seats' cards, takes a finished turn off the
+// hand and pays the compartments of the marked cards played. It owns the model
+// of the twelve slots; a widget draws that model and forwards the mouse.
+// Every operation runs on the window thread.
+class CardPanel {
+public:
+    CardPanel(TGameState& game, const TSettings& settings, ITable& table, ISoundPort& sound);
+
+    // The widget that shows the panel, or none.
+    void SetView(ICardPanelView* view) { view_ = view; }
+
+    // Builds the hand list of CurrentSeat and shows it face up / as backs.
+    void ShowHandFaceUp();
+    void ShowHandFaceDown();
+
+    // A mouse button went down on `slot` (-1: the panel's background), with the
+    // buttons held at that moment. A right click claims a marked card.
+    void CardMouseDown(int slot, bool leftHeld, bool rightHeld);
+    // Escape: undoes the whole selection of the human and its effects on
+    // ExpectedRank, FreeStart and PlayedMarked.
+    void CancelSelection();
+    bool NoCardSelected() const;
+    // Valider: puts down the selection. Returns whether nothing was selected.
+    bool PlaySelection();
+
+    // A computer seat puts down the card of slot PlayIndex (nothing happens when
+    // its rank is not ExpectedRank): highlighted in place, or turned face up in
+    // the next place of the grid.
+    void PutDownCardFaceUp();
+    void PutDownCardFaceDown();
+    // Ends a turn: the cards put down leave the hand, the run's end is
+    // announced, the compartments won are paid, and the hand is shown again.
+    void TakeOffPlayedFaceUp();
+    void TakeOffPlayedFaceDown();
+
+    // Round end: highlights and selects slot PlayIndex; hides a counted card.
+    void MarkCounted();
+    void HideSlot(int slot);
+
+    void AnnounceRunEnd(int rank);
+
+    PanelFace Face() const { return face_; }
+    const std::array<PanelSlot, kHandSlots>& Slots() const { return slots_; }
+    const PanelSlot& Slot(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    // Face-down view: the cards put down in this turn, in order; -1 empty.
+    const std::array<CardNo, kHandSlots>& TurnedCards() const { return turnedCards_; }
+    int ClickedSlot() const { return clickedSlot_; }
+
+private:
+    void BuildList(PanelFace face);
+    void ToggleCard(bool take);
+    void SetHighlight(int slot, bool on);
+    void TakeOff(bool faceUp);
+    void Announce(const std::string& text);
+    void PlayCardSound(CardNo card, PlayMode mode);
+    void NoteLastPlayer();
+    PanelSlot& At(int slot) { return slots_[static_cast<std::size_t>(slot)]; }
+    static bool ValidSlot(int slot) { return slot >= 0 && slot < kHandSlots; }
+
+    TGameState& game_;
+    const TSettings& settings_;
+    ITable& table_;
+    ISoundPort& sound_;
+    ICardPanelView* view_ = nullptr;
+
+    PanelFace face_ = PanelFace::Empty;
+    std::array<PanelSlot, kHandSlots> slots_{};
+    std::array<CardNo, kHandSlots> turnedCards_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int clickedSlot_ = 0;
+};

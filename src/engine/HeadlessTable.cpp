@@ -1,0 +1,89 @@
+#include "engine/HeadlessTable.h"
+
+#include "engine/HandList.h"
+
+namespace {
+constexpr Rgb kStatusColour{255, 255, 0};
+}
+
+HeadlessTable::HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound)
+    : game_(game),
+      panel_(game, settings, *this, sound),
+      seats_(game, settings, panel_, [this](Seat seat) { HighlightedSeat = seat; }) {
+    panel_.SetView(this);
+}
+
+void HeadlessTable::ShowCurrentSeat() {
+    ++CurrentSeatShown;
+    seats_.ShowCurrentSeat();
+}
+
+void HeadlessTable::ShowPots() {
+    ++PotsShown;
+    for (int k = 0; k < kPotCount; ++k) {
+        Counters[static_cast<std::size_t>(k)] =
+            std::to_string(game_.Pots[static_cast<std::size_t>(k)]);
+    }
+}
+
+void HeadlessTable::ShowLastPlayer() { Compass = game_.LastPlayerKnown ? game_.LastPlayer : 4; }
+
+void HeadlessTable::SetStatus(const std::string& utf8Text) {
+    Label = utf8Text;
+    LabelColour = kStatusColour;
+    Statuses.push_back(utf8Text);
+}
+
+void HeadlessTable::SetCounterLook(int pot, CounterLook look) {
+    if (pot < 0 || pot >= kPotCount) return;
+    Looks[static_cast<std::size_t>(pot)] = look;
+    LookChanges.emplace_back(pot, look);
+}
+
+void HeadlessTable::SetCounterText(int pot, const std::string& text) {
+    if (pot >= 0 && pot < kPotCount) Counters[static_cast<std::size_t>(pot)] = text;
+}
+
+std::string HeadlessTable::CounterText(int pot) const {
+    return pot >= 0 && pot < kPotCount ? Counters[static_cast<std::size_t>(pot)] : std::string();
+}
+
+void HeadlessTable::SetValidVisible(bool visible) {
+    ValidVisible = visible;
+    if (visible) ++ValidShown;
+}
+
+void HeadlessTable::ShowCounter() {
+    const int index = game_.CounterIndex;
+    if (index >= 1 && index <= 6)
+        GainCounters[static_cast<std::size_t>(index)] = game_.CounterValue;
+    GainUpdates.emplace_back(index, game_.CounterValue);
+}
+
+void HeadlessTable::ShowCharge() {
+    if (IsMarkedCard(game_.ChargedCard)) Charges.emplace_back(game_.CountedSeat, game_.ChargedCard);
+}
+
+void HeadlessTable::Announce(const std::string& utf8Text, Rgb colour) {
+    Label = utf8Text;
+    LabelColour = colour;
+    Announcements.push_back(utf8Text);
+}
+
+int PlaySouthByRules(TGameState& game, CardPanel& panel, bool claimMarked) {
+    if (game.CurrentSeat != kSouth || !game.WaitingForHuman) return 0;
+    int start = game.ExpectedRank;
+    if (game.FreeStart) {
+        start = ChooseOpeningRank(game.ShownCards, game.ShownRanks, game.Pots);
+    } else if (!HasRank(game.ShownRanks, start)) {
+        return 0;
+    }
+    int selected = 0;
+    for (int index : RunIndices(game.ShownRanks, start)) {
+        const bool marked = IsMarkedCard(game.ShownCards[static_cast<std::size_t>(index)]);
+        const bool right = marked && claimMarked;
+        panel.CardMouseDown(index, !right, right);
+        selected += panel.Slot(index).Selected ? 1 : 0;
+    }
+    return selected;
+}

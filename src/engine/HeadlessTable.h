@@ -1,0 +1,74 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/CardPanel.h"
+#include "engine/SeatDisplay.h"
+
+// The table without a window, for tests and the self-play tool: it owns a card
+// panel and the current-seat logic, and records what a window would show.
+// Like the window, it is used from one thread only (the "window thread").
+class HeadlessTable final : public ITable, public ICardPanelView {
+public:
+    HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound);
+
+    CardPanel& Panel() { return panel_; }
+    SeatDisplay& Seats() { return seats_; }
+
+    // ITable.
+    void ShowCurrentSeat() override;
+    void ShowSeatPoints() override { ++SeatPointsShown; }
+    void ShowPots() override;
+    void ShowTableCard() override { ++TableCardShown; }
+    void ShowLastPlayer() override;
+    void SetStatus(const std::string& utf8Text) override;
+    void SetCounterLook(int pot, CounterLook look) override;
+    void SetCounterText(int pot, const std::string& text) override;
+    std::string CounterText(int pot) const override;
+    void SetValidVisible(bool visible) override;
+    void ShowCounter() override;
+    void ShowCharge() override;
+
+    // ICardPanelView.
+    void PanelRebuilt() override { ++Rebuilds; }
+    void SlotChanged(int slot) override { ChangedSlots.push_back(slot); }
+    void Announce(const std::string& utf8Text, Rgb colour) override;
+
+    // The player label: status texts in yellow, announcements in aqua.
+    std::string Label = " ";
+    Rgb LabelColour{255, 255, 0};
+    std::vector<std::string> Statuses;
+    std::vector<std::string> Announcements;
+
+    std::array<std::string, kPotCount> Counters{"0", "0", "0", "0", "0"};
+    std::array<CounterLook, kPotCount> Looks{};
+    std::vector<std::pair<int, CounterLook>> LookChanges;
+
+    bool ValidVisible = false;
+    int ValidShown = 0;
+
+    // Gains dialog: counters 1-6 (index 0 unused) and every update in order.
+    std::array<std::int32_t, 7> GainCounters{};
+    std::vector<std::pair<int, std::int32_t>> GainUpdates;
+    std::vector<std::pair<Seat, CardNo>> Charges;  // (CountedSeat, ChargedCard) for marked cards
+
+    Seat HighlightedSeat = kNoSeat;
+    int Compass = 4;  // LastPlayer when known, 4 the neutral compass
+    int SeatPointsShown = 0, TableCardShown = 0, CurrentSeatShown = 0, PotsShown = 0;
+    int Rebuilds = 0;
+    std::vector<int> ChangedSlots;
+
+private:
+    TGameState& game_;
+    CardPanel panel_;
+    SeatDisplay seats_;
+};
+
+// South's turn played by the computer seats' rules through the human's own
+// operations: a click on each card of the chosen run (a right click on a marked
+// card when claimMarked, so that its compartment is won; a left click puts it
+// down unclaimed). Nothing is clicked when South cannot continue: validating
+// then passes. Returns the number of cards selected.
+int PlaySouthByRules(TGameState& game, CardPanel& panel, bool claimMarked = true);
