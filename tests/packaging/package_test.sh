@@ -5,7 +5,7 @@
 #
 # Environment: CL_CPACK, CL_BUILD_DIR, CL_WORK_DIR, CL_HAVE_PROGRAM (1 once the game is built),
 # CL_APP_ID, CL_APP_NAME, CL_GAME_DIR, CL_DATA_FILES, CL_BINDIR, CL_PROGRAM_REL, CL_SHARE_REL,
-# CL_DATADIR, CL_DESKTOP_FILE_VALIDATE, CL_APPSTREAMCLI.
+# CL_DATADIR.
 set -uo pipefail
 
 if [ "${CL_HAVE_PROGRAM:-0}" != 1 ]; then
@@ -76,8 +76,8 @@ check "the scalable icon is an SVG" grep -q '<svg' "$usr/$icons/scalable/apps/$C
 # The desktop entry and the metadata as installed: valid, and naming the launcher and the icon.
 desktop=$usr/$CL_DATADIR/applications/$CL_APP_ID.desktop
 metainfo=$usr/$CL_DATADIR/metainfo/$CL_APP_ID.metainfo.xml
-check "the installed desktop entry is valid" "$CL_DESKTOP_FILE_VALIDATE" "$desktop"
-check "the installed metadata is valid" "$CL_APPSTREAMCLI" validate --no-net "$metainfo"
+check "the installed desktop entry is valid" desktop-file-validate "$desktop"
+check "the installed metadata is valid" appstreamcli validate --no-net "$metainfo"
 check "the desktop entry starts the launcher" grep -qx "Exec=$CL_APP_NAME" "$desktop"
 check "the desktop entry names the icon" grep -qx "Icon=$CL_APP_ID" "$desktop"
 check "the metadata launches the desktop entry" \
