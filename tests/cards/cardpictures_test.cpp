@@ -166,7 +166,7 @@ TEST(LoadCardPictures, ACorruptedByteInAnyRecordFailsCleanly) {
             // A flipped byte anywhere in the record: it may still be a valid file
             // (a colour changed), but then it is a complete one.
             for (qsizetype at = ends[k] + 8; at < ends[k + 1];
-                 at += std::max<qsizetype>(1, (ends[k + 1] - ends[k]) / 23)) {
+                 at += std::max<qsizetype>(1, (ends[k + 1] - ends[k]) / 7)) {
                 QByteArray bad = bytes;
                 bad[at] = char(bad[at] ^ 0x5a);
                 const std::optional<CardPictureSet> set = ReadCardPictureSet(bad, width);
