@@ -7,7 +7,6 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QScreen>
 
 #include "dialogs/AboutInfo.h"
 #include "dialogs/DialogLook.h"
@@ -52,10 +51,7 @@ TFormAbout::TFormAbout(QWidget* owner, MailOpener opener)
       Opener(std::move(opener)) {
     setWindowTitle(QStringLiteral("A propos du Corbelune"));
     setFixedSize(kClientWidth, kClientHeight);
-    auto* panel = new QFrame(this);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
-    panel->setGeometry(rect());
+    QFrame* panel = AddFillingPanel(this);
     Labels = AddAboutContent(panel, kAboutPlaces, "Développé avec :");
 
     auto* bevel2 = new QFrame(panel);
@@ -74,11 +70,7 @@ TFormAbout::TFormAbout(QWidget* owner, MailOpener opener)
     Button1->setDefault(true);
     connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
 
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
+    CentreOnScreen(this);
 }
 
 void TFormAbout::Label5Click() {

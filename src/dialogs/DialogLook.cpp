@@ -3,8 +3,13 @@
 #include <QApplication>
 #include <QFontDatabase>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 #include <QStyle>
+#include <QTimer>
+
+#include "engine/Pacing.h"
 
 namespace DialogLook {
 
@@ -80,6 +85,27 @@ QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometr
     box->setFont(PixelFont(kLinePixels));
     box->setGeometry(geometry);
     return box;
+}
+
+QFrame* AddFillingPanel(QWidget* window) {
+    auto* panel = new QFrame(window);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(1);
+    panel->setGeometry(window->rect());
+    return panel;
+}
+
+void CentreOnScreen(QWidget* window) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    QRect frame(QPoint(), window->size());
+    frame.moveCenter(screen->geometry().center());
+    window->move(frame.topLeft());
+}
+
+void ScaleTimer(QTimer* timer, int ms, double scale) {
+    timer->setInterval(int(Pacing{scale}.Scaled(ms).count()));
+    if (timer->isActive()) timer->start();
 }
 
 QFrame* AddRaisedLine(QWidget* parent, Qt::Orientation orientation, int x, int y, int length) {

@@ -6,6 +6,7 @@
 #include <QString>
 
 class QFrame;
+class QTimer;
 class QWidget;
 
 // Colours and text helpers shared by the secondary windows. Their layouts are
@@ -34,6 +35,13 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width =
 // An etched frame whose caption interrupts its top line, the way a classic
 // group box looks in every style.
 QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometry);
+
+// A raised panel over the whole of `window`.
+QFrame* AddFillingPanel(QWidget* window);
+// Puts a top-level window in the middle of the primary screen.
+void CentreOnScreen(QWidget* window);
+// A one-shot timer of ms x scale; a running one starts again from now.
+void ScaleTimer(QTimer* timer, int ms, double scale);
 
 // A raised two-pixel vertical or horizontal line.
 QFrame* AddRaisedLine(QWidget* parent, Qt::Orientation orientation, int x, int y, int length);

@@ -7,7 +7,7 @@
 #include "cards/CardDrawing.h"
 #include "cards/CardImage_CL.h"
 #include "cards/Textures.h"
-#include "engine/Pacing.h"
+#include "dialogs/DialogLook.h"
 
 namespace {
 
@@ -73,9 +73,7 @@ TFormTalon::TFormTalon(QWidget* owner, const TGameState& game, const TSettings& 
 }
 
 void TFormTalon::SetPauseScale(double scale) {
-    PauseScale = scale;
-    Timer1->setInterval(int(Pacing{PauseScale}.Scaled(kAutoCloseMs).count()));
-    if (Timer1->isActive()) Timer1->start();
+    DialogLook::ScaleTimer(Timer1, kAutoCloseMs, scale);
 }
 
 void TFormTalon::Timer1Timer() {

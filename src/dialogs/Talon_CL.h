@@ -46,6 +46,5 @@ protected:
 private:
     void Timer1Timer();
 
-    double PauseScale = 1.0;
     QImage Work;  // each card is prepared here, at the layout's card size
 };

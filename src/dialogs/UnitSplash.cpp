@@ -1,11 +1,8 @@
 #include "dialogs/UnitSplash.h"
 
-#include <QFrame>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 
-#include "engine/Pacing.h"
+#include "dialogs/DialogLook.h"
 
 namespace {
 const AboutPlaces kSplashPlaces{{20, 16},  {121, 16}, {124, 52}, {173, 52},
@@ -15,17 +12,8 @@ const AboutPlaces kSplashPlaces{{20, 16},  {121, 16}, {124, 52}, {173, 52},
 TSplatch::TSplatch(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setFixedSize(kClientWidth, kClientHeight);
-    auto* panel = new QFrame(this);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    panel->setLineWidth(1);
-    panel->setGeometry(rect());
-    Labels = AddAboutContent(panel, kSplashPlaces, "Développé avec : ");
-
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame(QPoint(), size());
-        frame.moveCenter(screen->geometry().center());
-        move(frame.topLeft());
-    }
+    Labels = AddAboutContent(DialogLook::AddFillingPanel(this), kSplashPlaces, "Développé avec : ");
+    DialogLook::CentreOnScreen(this);
 
     Timer1 = new QTimer(this);
     Timer1->setSingleShot(true);
@@ -34,10 +22,7 @@ TSplatch::TSplatch(QWidget* parent)
     Timer1->start();
 }
 
-void TSplatch::SetPauseScale(double scale) {
-    Timer1->setInterval(int(Pacing{scale}.Scaled(kShowMs).count()));
-    if (Timer1->isActive()) Timer1->start();
-}
+void TSplatch::SetPauseScale(double scale) { DialogLook::ScaleTimer(Timer1, kShowMs, scale); }
 
 void TSplatch::Timer1Timer() {
     Timer1->stop();

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -24,17 +23,10 @@ TEST(Splash, ClosesByItselfWithoutInput) {
     EXPECT_TRUE(splash.windowFlags() & Qt::WindowStaysOnTopHint);
     splash.SetPauseScale(0.01);
     EXPECT_EQ(splash.Timer1->interval(), 20);
-    bool guardFired = false;
-    QTimer::singleShot(10000, &splash, [&] {
-        guardFired = true;
-        splash.close();
-    });
     QTimer::singleShot(0, &splash, [&] { SaveGrab(&splash, "splash"); });
-    QElapsedTimer clock;
-    clock.start();
-    splash.exec();
-    EXPECT_FALSE(guardFired);
-    EXPECT_GE(clock.elapsed(), 15);
+    qint64 elapsed = 0;
+    EXPECT_TRUE(ExecClosesByItself(splash, &elapsed));
+    EXPECT_GE(elapsed, 15);
     EXPECT_FALSE(splash.isVisible());
 }
 

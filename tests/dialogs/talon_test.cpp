@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -114,20 +113,12 @@ TEST_F(TalonFixture, AutoCloseViewerHasNoButtonAndClosesByItself) {
     EXPECT_EQ(talon.Timer1->interval(), 1300);
     talon.SetPauseScale(0.02);
     EXPECT_EQ(talon.Timer1->interval(), 26);
-    // A guard so that a broken timer fails the test instead of hanging it.
-    bool guardFired = false;
-    QTimer::singleShot(10000, &talon, [&] {
-        guardFired = true;
-        talon.close();
-    });
     bool buttonShown = true;
     QTimer::singleShot(0, &talon, [&] { buttonShown = talon.Button1->isVisible(); });
-    QElapsedTimer clock;
-    clock.start();
-    talon.exec();
-    EXPECT_FALSE(guardFired);
+    qint64 elapsed = 0;
+    EXPECT_TRUE(ExecClosesByItself(talon, &elapsed));
     EXPECT_FALSE(buttonShown);
-    EXPECT_GE(clock.elapsed(), 20);
+    EXPECT_GE(elapsed, 20);
     EXPECT_FALSE(talon.Timer1->isActive());
     SaveGrab(&talon, "talon_small_auto");
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTimer>
 
 QColor CardPictureColor(int card) { return QColor(card * 4, 255 - card * 4, 100); }
@@ -28,6 +29,19 @@ void OnNextModal(std::function<void(QWidget*)> check) {
         modal->close();
     });
     poll->start();
+}
+
+bool ExecClosesByItself(QDialog& dialog, qint64* elapsedMs) {
+    bool guardFired = false;
+    QTimer::singleShot(10000, &dialog, [&] {
+        guardFired = true;
+        dialog.close();
+    });
+    QElapsedTimer clock;
+    clock.start();
+    dialog.exec();
+    if (elapsedMs) *elapsedMs = clock.elapsed();
+    return !guardFired;
 }
 
 void SaveGrab(QWidget* widget, const QString& name) {
