@@ -4,12 +4,14 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/SoundPort.h"
 #include "settings/Settings_CL.h"
 #include "sound/SoundCollection.h"
+#include "sound/Wave.h"
 
 class IAudioOutput;
 
@@ -52,6 +54,7 @@ private:
     std::unique_ptr<IAudioOutput> output_;
     std::vector<std::uint8_t> collection_;
     std::vector<std::uint8_t> playBuffer_;
+    std::optional<WaveInfo> playInfo_;  // the play buffer's image, when it is playable
     SoundIndex index_;
     bool loaded_ = false;
     bool indexRead_ = false;
