@@ -1,0 +1,147 @@
+#include "engine/EndThread.h"
+
+namespace {
+constexpr std::int16_t kRoundEndSound = 10;
+constexpr std::int16_t kChargeSound = 2;
+}  // namespace
+
+std::string CountStatusText(const std::string& seatName) {
+    return "Décompte des points pour " + seatName;
+}
+
+TEndThread::TEndThread(WorkerContext context, CardPanel& panel)
+    : PhaseWorker(context), panel_(panel) {}
+
+void TEndThread::Execute() {
+    owed_.fill(0);
+    PlaySound(kRoundEndSound, PlayMode::PlayWait);
+    while (!Stopping() && !finished_) {
+        CountHands();
+        SettlePayments();
+    }
+    WaitCard();
+    WaitCard();
+    WaitCard();
+}
+
+// Visits the paying seats in order, with LoserNumber 1-3, until a stop.
+void TEndThread::ForEachPayingSeat(const std::function<void(Seat)>& fn) {
+    TGameState& game = Game();
+    game.LoserNumber = 1;
+    for (Seat seat = kWest; seat <= kSouth && !game.StopRequested; ++seat) {
+        if (seat == game.RoundWinner) continue;
+        fn(seat);
+        ++game.LoserNumber;
+    }
+}
+
+void TEndThread::CountHands() {
+    TGameState& game = Game();
+    ForEachPayingSeat([this, &game](Seat seat) {
+        game.CurrentSeat = seat;
+        Sync([this] {
+            Table().SetStatus(CountStatusText(SeatName(Settings(), Game().CurrentSeat)));
+        });
+        WaitCard();
+        CountHand();
+        Sync([this] { Table().ShowTableCard(); });
+    });
+    // South's marked cards still on record: those it put down without claiming.
+    WaitCard();
+    game.CurrentSeat = kSouth;
+    game.CountedSeat = kSouth;
+    for (int k = 0; k < kPotCount; ++k) {
+        if ((game.Seats[kSouth].MarkedHeld & (1u << k)) == 0) continue;
+        countedCard_ = kMarkedCardOfPot[static_cast<std::size_t>(k)];
+        Sync([this] { ChargeMarkedCard(); });
+        WaitCard();
+    }
+    WaitCard();
+}
+
+void TEndThread::CountHand() {
+    TGameState& game = Game();
+    Sync([this] { panel_.ShowHandFaceUp(); });
+    int n = 0;
+    while (n < kHandSlots && game.ShownRanks[static_cast<std::size_t>(n)] != -1) ++n;
+    std::array<bool, kHandSlots> counted{};
+    while (!game.StopRequested) {
+        int first = 0;
+        while (first < n && counted[static_cast<std::size_t>(first)]) ++first;
+        if (first == n) break;
+        // The last uncounted card of the lowest uncounted rank: rising ranks, and
+        // within a rank from the end of the list (a marked card first).
+        const auto rank = game.ShownRanks[static_cast<std::size_t>(first)];
+        int index = first;
+        for (int j = first; j < n; ++j) {
+            if (!counted[static_cast<std::size_t>(j)] &&
+                game.ShownRanks[static_cast<std::size_t>(j)] == rank)
+                index = j;
+        }
+        game.PlayIndex = static_cast<std::int16_t>(index);
+        counted[static_cast<std::size_t>(index)] = true;
+        WaitCard();
+        Sync([this] { panel_.MarkCounted(); });
+        AddCardPoints();
+        game.CountedSeat = game.CurrentSeat;
+        countedCard_ = game.ShownCards[static_cast<std::size_t>(index)];
+        Sync([this] { ChargeMarkedCard(); });
+        WaitCard();
+        Sync([this, index] { panel_.HideSlot(index); });
+        game.TableCard = countedCard_;
+    }
+    Sync([this] { panel_.TakeOffPlayedFaceUp(); });
+}
+
+void TEndThread::AddCardPoints() {
+    TGameState& game = Game();
+    const auto rank = game.ShownRanks[static_cast<std::size_t>(game.PlayIndex)];
+    const std::int32_t value = CardPoints(rank) * Settings().StakeMultiplier;
+    const auto loser = static_cast<std::size_t>(game.LoserNumber - 1);
+    game.CounterValue = value;
+    game.CounterIndex = game.LoserNumber;
+    Sync([this] { Table().ShowCounter(); });
+    owed_[loser] += value;
+    game.CounterValue = owed_[loser];
+    game.CounterIndex = static_cast<std::int16_t>(game.LoserNumber + 3);
+    Sync([this] { Table().ShowCounter(); });
+}
+
+void TEndThread::ChargeMarkedCard() {
+    TGameState& game = Game();
+    game.ChargedCard = countedCard_;
+    Table().ShowCharge();
+    const auto pot = MarkedIndex(countedCard_);
+    if (!pot) return;
+    // The holder pays the compartment's content into it again, whatever the multiplier.
+    auto& content = game.Pots[static_cast<std::size_t>(*pot)];
+    content *= 2;
+    PlaySound(kChargeSound, PlayMode::PlayWait);
+    TSeatState& holder = game.Seats[game.CurrentSeat % kSeatCount];
+    holder.MarkedHeld &= static_cast<MarkedSet>(~(1u << *pot));
+    holder.Points -= content / 2;
+    Table().ShowPots();
+    Table().ShowSeatPoints();
+}
+
+void TEndThread::SettlePayments() {
+    TGameState& game = Game();
+    game.Seats[game.RoundWinner % kSeatCount].Points += owed_[0] + owed_[1] + owed_[2];
+    // No one pays when a paying seat would be left with nothing.
+    ForEachPayingSeat([this, &game](Seat seat) {
+        game.CurrentSeat = seat;
+        const auto loser = static_cast<std::size_t>(game.LoserNumber - 1);
+        if (game.Seats[seat].Points - owed_[loser] <= 0) {
+            game.GameOver = true;
+            finished_ = true;
+            cancelled_ = true;
+        }
+    });
+    if (cancelled_) return;
+    ForEachPayingSeat([this, &game](Seat seat) {
+        game.CurrentSeat = seat;
+        game.Seats[seat].Points -= owed_[static_cast<std::size_t>(game.LoserNumber - 1)];
+    });
+    Sync([this] { Table().ShowSeatPoints(); });
+    finished_ = true;
+}

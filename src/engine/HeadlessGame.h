@@ -1,0 +1,72 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <string>
+
+#include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
+
+// Options of a run of headless games.
+struct HeadlessGameOptions {
+    int Games = 100;
+    std::uint32_t Seed = 1;
+    int StakeMultiplier = 1;
+    int StartPointsChoice = 0;
+    double UnclaimedChance = 0.1;  // South puts a marked card down with a left click
+    double LookChance = 0.1;       // South looks at another seat's hand first
+};
+
+struct HeadlessGameTotals {
+    int Games = 0;
+    long Rounds = 0;
+    long Turns = 0;
+    long CancelledSettlements = 0;
+    std::map<int, int> RoundsPerGame;  // rounds -> games
+    std::array<int, kSeatCount> GameWins{};
+    std::array<long, kSeatCount> RoundWins{};
+};
+
+// Plays whole games with the real workers run inline on this thread, at zero
+// pacing, phase after phase exactly as the window's sequencer does, with South
+// played through the card panel's own selection operations. Every turn and
+// every settlement is checked: the 52 cards each in exactly one place (a hand,
+// the talon, the cards put down), points plus compartments unchanged (but for
+// the winner's credit when payments are cancelled), ExpectedRank in 0-12, no
+// compartment left claimed but unpaid, a bounded number of turns per round.
+// A broken invariant is reported on stderr and ends the program.
+class HeadlessGame {
+public:
+    explicit HeadlessGame(const HeadlessGameOptions& options);
+
+    void PlayGame();
+    const HeadlessGameTotals& Totals() const { return totals_; }
+    // Turns played so far, for a watchdog on another thread.
+    long Progress() const { return progress_.load(std::memory_order_relaxed); }
+
+private:
+    void PlayRound(int& rounds);
+    void PlaySouth(class TPlayThread& worker);
+    void StartTrackingCards();
+    void CheckTurn();
+    void CheckCards(const char* when);
+    void CheckTotal(std::int64_t expected, const char* when);
+    [[noreturn]] void Fail(const std::string& what);
+
+    HeadlessGameOptions options_;
+    TGameState game_;
+    TSettings settings_;
+    HeadlessMainThread main_{HeadlessMainThread::Mode::Inline};
+    SilentSound sound_;
+    HeadlessTable table_{game_, settings_, sound_};
+    std::mt19937 rng_;
+
+    HeadlessGameTotals totals_;
+    std::atomic<long> progress_{0};
+    CardSet putDown_;
+    std::array<CardSet, kSeatCount> lastHands_{};
+    std::int64_t total_ = 0;
+    int turnsThisRound_ = 0;
+};
