@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+#include <QWidget>
+#include <array>
+#include <vector>
+
+#include "cards/CardImage_CL.h"
+#include "cards/CardLayout.h"
+#include "cards/CardPictures.h"
+#include "engine/CardPanel.h"
+
+// The card panel: draws the CardPanel model (its background, up to twelve card
+// pictures at the layout's places, later slots above earlier ones, highlighted
+// cards blended with RGB 164, 164, 255, corners painted green) and forwards the
+// mouse to it. It writes the panel's announcements into the player label. The
+// rules all live in CardPanel; this widget decides nothing.
+class TCardDisplay final : public QWidget, public ICardPanelView {
+    Q_OBJECT
+
+public:
+    // `cardPictures` is the window's ListCard (faces 0-51, back 52), kept by
+    // reference and read at each drawing; call PicturesChanged() after it changes.
+    TCardDisplay(QWidget* parent, CardPanel& panel, const std::vector<QImage>& cardPictures,
+                 QLabel* announceLabel, int screenWidth);
+    ~TCardDisplay() override;
+
+    // The layout follows the screen width; the slots are placed again.
+    void SetScreenWidth(int screenWidth);
+    void SetPanelBackground(const QImage& background);
+    // The card pictures were replaced (another layout): compose them again.
+    void PicturesChanged();
+
+    // The picture of a slot, or null when the slot shows no card.
+    TCardImage* SlotPicture(int slot) const;
+
+    // ICardPanelView.
+    void PanelRebuilt() override;
+    void SlotChanged(int slot) override;
+    void Announce(const std::string& utf8Text, Rgb colour) override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Brings the picture of `slot` in line with the model; repaints it at once
+    // when `now` is set (highlights and turned cards), otherwise on the next paint.
+    void DrawSlot(int slot, bool now);
+    const QImage& Composed(CardNo picture, bool highlighted);
+
+    CardPanel& panel_;
+    const std::vector<QImage>& cardPictures_;
+    QLabel* announceLabel_;
+    const CardLayout* layout_;
+    QImage panelBackground_;
+    QImage workBitmap_;
+    // Composed pictures (corners painted, highlighted or not), made once per layout.
+    std::array<QImage, kCardPictureCount> normal_{};
+    std::array<QImage, kCardPictureCount> highlighted_{};
+    std::array<TCardImage*, kHandSlots> slots_{};
+};

@@ -1,0 +1,214 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "cards/DisplayCard_CL.h"
+#include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
+#include "engine/Play_Thread.h"
+#include "support/Pixels.h"
+
+namespace {
+
+constexpr CardNo Card(int suit, int rank) { return MakeCard(suit, rank); }
+
+// Card pictures of one flat colour each, so that a pixel tells which card it is.
+std::vector<QImage> FlatPictures(const CardLayout& layout) {
+    std::vector<QImage> pictures;
+    for (int n = 0; n < kCardPictureCount; ++n) {
+        QImage image(layout.CardWidth, layout.CardHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(QColor(n * 4, 200 - n * 3, 40 + n));
+        pictures.push_back(image);
+    }
+    return pictures;
+}
+
+QColor FlatColour(int n) { return QColor(n * 4, 200 - n * 3, 40 + n); }
+
+// Counts the paint events of the twelve slot pictures.
+class PaintCounter final : public QObject {
+public:
+    std::map<const QObject*, int> paints;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints[watched];
+        return false;
+    }
+};
+
+struct DisplayFixture {
+    DisplayFixture() {
+        label.setText(" ");
+        display.resize(483, 363);
+        display.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&display));
+    }
+
+    void Give(Seat seat, std::vector<CardNo> cards) {
+        game.Seats[seat].Hand.Clear();
+        for (CardNo c : cards) game.Seats[seat].Hand.Add(c);
+        RecomputeMarkedHeld(game);
+    }
+    void SouthTurn(std::vector<CardNo> cards, int expected) {
+        Give(kSouth, cards);
+        game.CurrentSeat = kSouth;
+        game.ExpectedRank = static_cast<std::int16_t>(expected);
+        game.FreeStart = false;
+        game.WaitingForHuman = true;
+        table.Panel().ShowHandFaceUp();
+        QCoreApplication::processEvents();
+    }
+    int SlotOf(CardNo card) const {
+        for (int i = 0; i < kHandSlots; ++i)
+            if (game.ShownCards[static_cast<std::size_t>(i)] == card) return i;
+        return -1;
+    }
+    TCardImage* Picture(CardNo card) const { return display.SlotPicture(SlotOf(card)); }
+    void Click(CardNo card, Qt::MouseButton button = Qt::LeftButton) {
+        QTest::mouseClick(Picture(card), button, {}, QPoint(30, 50));
+    }
+
+    TGameState game;
+    TSettings settings;
+    SilentSound sound;
+    HeadlessTable table{game, settings, sound};
+    const CardLayout& layout = CardLayoutFor(800);
+    std::vector<QImage> pictures = FlatPictures(layout);
+    QLabel label;
+    TCardDisplay display{nullptr, table.Panel(), pictures, &label, 800};
+};
+
+TEST(CardDisplay, AColumnStacksTheSevensWithTheMarkedOneOnTop) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 6), Card(1, 6), Card(2, 6)}, 6);
+    const TCardImage* clubs = f.Picture(Card(0, 6));
+    const TCardImage* spades = f.Picture(Card(2, 6));
+    const TCardImage* diamonds = f.Picture(Card(1, 6));
+    ASSERT_TRUE(clubs && spades && diamonds);
+    EXPECT_EQ(clubs->pos(), QPoint(f.layout.SlotLeft[0], f.layout.SlotTop[0]));
+    EXPECT_EQ(spades->pos(), clubs->pos() + QPoint(0, 20));
+    EXPECT_EQ(diamonds->pos(), clubs->pos() + QPoint(0, 40));
+    // Where all three overlap, the seven of diamonds is the one under the mouse.
+    EXPECT_EQ(f.display.childAt(diamonds->pos() + QPoint(30, 30)), diamonds);
+    EXPECT_EQ(f.display.SlotPicture(3), nullptr);
+}
+
+TEST(CardDisplay, RanksTakeTheNextColumnAndBacksFillTheGrid) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 0), Card(3, 0), Card(2, 2), Card(1, 12)}, 0);
+    EXPECT_EQ(f.Picture(Card(3, 0))->pos(), QPoint(f.layout.SlotLeft[0], f.layout.SlotTop[0] + 20));
+    EXPECT_EQ(f.Picture(Card(2, 2))->pos(), QPoint(f.layout.SlotLeft[1], f.layout.SlotTop[1]));
+    EXPECT_EQ(f.Picture(Card(1, 12))->pos(), QPoint(f.layout.SlotLeft[2], f.layout.SlotTop[2]));
+
+    f.Give(kWest,
+           {Card(0, 1), Card(0, 2), Card(0, 3), Card(0, 4), Card(0, 5), Card(0, 6), Card(0, 7)});
+    f.game.CurrentSeat = kWest;
+    f.table.Panel().ShowHandFaceDown();
+    for (int i = 0; i < 7; ++i) {
+        const TCardImage* back = f.display.SlotPicture(i);
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->pos(), QPoint(f.layout.SlotLeft[static_cast<std::size_t>(i)],
+                                      f.layout.SlotTop[static_cast<std::size_t>(i)]));
+        EXPECT_EQ(back->CardValue, -1);
+        EXPECT_TRUE(SameRgb(back->Picture().pixelColor(30, 50), FlatColour(kCardBackPicture)));
+    }
+    // Rebuilds reuse the same twelve pictures.
+    EXPECT_EQ(f.display.findChildren<TCardImage*>().size(), 12);
+}
+
+TEST(CardDisplay, AHighlightIsAHalfBlendAndCornersAreGreen) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 4), Card(0, 9)}, 4);
+    f.Click(Card(0, 4));
+    const QImage shown = f.Picture(Card(0, 4))->grab().toImage();
+    const QColor face = FlatColour(Card(0, 4));
+    const QColor blended((face.red() + 164) / 2, (face.green() + 164) / 2, (face.blue() + 255) / 2);
+    EXPECT_TRUE(SameRgb(shown.pixelColor(30, 50), blended))
+        << shown.pixelColor(30, 50).name().toStdString();
+    // The whole composed picture is blended, its green corners too.
+    EXPECT_TRUE(
+        SameRgb(shown.pixelColor(0, 0), QColor((0 + 164) / 2, (128 + 164) / 2, (0 + 255) / 2)));
+    const QImage plain = f.Picture(Card(0, 9))->grab().toImage();
+    EXPECT_TRUE(SameRgb(plain.pixelColor(30, 50), FlatColour(Card(0, 9))));
+    EXPECT_TRUE(SameRgb(plain.pixelColor(f.layout.CardWidth - 1, f.layout.CardHeight - 1),
+                        QColor(0, 128, 0)));
+}
+
+TEST(CardDisplay, OnlyTheClickedSlotRepaints) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 4), Card(1, 5), Card(2, 6), Card(3, 7)}, 4);
+    ProcessUntil([] { return false; }, 50);  // the rebuild's own paints
+    PaintCounter counter;
+    for (TCardImage* picture : f.display.findChildren<TCardImage*>())
+        picture->installEventFilter(&counter);
+    f.display.installEventFilter(&counter);
+    f.Click(Card(1, 5));  // wrong rank: nothing at all
+    f.Click(Card(0, 4));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(counter.paints.size(), 1u);
+    EXPECT_EQ(counter.paints[f.Picture(Card(0, 4))], 1);
+}
+
+TEST(CardDisplay, ARightClickClaimsAndTheLabelTurnsAqua) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 8), Card(1, 9)}, 8);
+    f.Click(Card(0, 8), Qt::RightButton);  // not a marked card: nothing
+    EXPECT_TRUE(f.table.Panel().NoCardSelected());
+    f.Click(Card(0, 8));
+    f.Click(Card(1, 9), Qt::RightButton);
+    EXPECT_EQ(f.game.PlayedMarked, 1);
+    EXPECT_EQ(f.label.text(), QString::fromUtf8(" Dix prenant !"));
+    EXPECT_EQ(f.label.palette().color(QPalette::WindowText), QColor(0, 255, 255));
+    // The background takes no click.
+    QTest::mouseClick(&f.display, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(f.game.ExpectedRank, 10);
+}
+
+TEST(CardDisplay, AHumanTurnPlayedWithTheMouse) {
+    DisplayFixture f;
+    HeadlessMainThread main(HeadlessMainThread::Mode::Queued);
+    f.Give(kWest, {Card(3, 11)});
+    f.Give(kNorth, {Card(3, 1)});
+    f.Give(kEast, {Card(3, 2)});
+    f.Give(kSouth, {Card(0, 4), Card(2, 5), Card(1, 6), Card(3, 12)});
+    f.game.Pots = {10, 20, 30, 40, 50};
+    f.game.CurrentSeat = kSouth;
+    f.game.ExpectedRank = 4;
+    f.game.FreeStart = false;
+    f.game.LastPlayer = kNorth;
+    f.table.ShowPots();
+    f.table.Seats().ShowCardPanel();
+    f.table.ShowCurrentSeat();
+    TPlayThread worker({f.game, f.settings, main, f.table, f.sound, Pacing{0.0}}, f.table.Panel());
+    int turns = 0;
+    worker.SetTurnObserver([&] {
+        if (++turns == 1) f.game.StopRequested = true;
+    });
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    const auto serve = [&](const std::function<bool()>& done) {
+        return ProcessUntil([&] {
+            main.ProcessPending();
+            return done();
+        });
+    };
+    ASSERT_TRUE(serve([&] { return f.game.WaitingForHuman && worker.Suspended(); }));
+    ASSERT_TRUE(f.table.ValidVisible);
+    f.Click(Card(0, 4));
+    f.Click(Card(2, 5));
+    f.Click(Card(1, 6), Qt::RightButton);  // the seven of diamonds, claimed
+    EXPECT_EQ(f.label.text(), QString::fromUtf8(" Sept prenant !"));
+    ASSERT_TRUE(worker.ResumeHuman());
+    ASSERT_TRUE(serve([&] { return ended; }));
+    EXPECT_EQ(f.game.Seats[kSouth].Points, 50);
+    EXPECT_EQ(f.game.TableCard, Card(1, 6));
+    EXPECT_EQ(f.game.CurrentSeat, kWest);
+    EXPECT_TRUE(f.game.Seats[kSouth].Hand.Contains(Card(3, 12)));
+    EXPECT_EQ(f.game.Seats[kSouth].Hand.Count(), 1);
+    EXPECT_EQ(f.label.text(), QString::fromUtf8(" sans Huit"));  // the run stops at the seven
+    EXPECT_EQ(f.table.Statuses.back(), "Le tour de Ouest");
+}
+
+}  // namespace
