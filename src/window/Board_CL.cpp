@@ -8,6 +8,7 @@
 #include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
 #include "cards/DisplayLG.h"
+#include "dialogs/AttribForm_CL.h"
 #include "window/Main_CL.h"
 
 namespace {
@@ -119,10 +120,6 @@ std::string TForm_CL::CounterText(int pot) const {
 
 void TForm_CL::SetValidVisible(bool visible) { ButtonValid->setVisible(visible); }
 
-void TForm_CL::ShowCounter() {
-    // The gains dialog shows CounterValue in its counter CounterIndex.
-}
+void TForm_CL::ShowCounter() { GainsDialog_->ShowCounter(Game); }
 
-void TForm_CL::ShowCharge() {
-    // The gains dialog shows the doubling message for ChargedCard.
-}
+void TForm_CL::ShowCharge() { GainsDialog_->ShowCharge(Game, Settings); }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPainterPath>
 #include <QRegion>
@@ -44,7 +45,11 @@ void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& ga
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromUtf8(kGameFileFilter));
     dialog.setDefaultSuffix(QStringLiteral("CL"));
-    dialog.selectFile(QString::fromStdString(gameFileName));
+    // A bare name is a file of the working directory, where the game would
+    // save it; the dialog starts there rather than in the last folder shown.
+    const QFileInfo file(QString::fromStdString(gameFileName));
+    dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
 }
 
 bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName) {

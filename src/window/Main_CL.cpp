@@ -17,6 +17,7 @@
 #include "cards/CardPictures.h"
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
+#include "dialogs/AttribForm_CL.h"
 #include "window/AppSetup.h"
 #include "window/QtMainThread.h"
 #include "window/SystemMenu.h"
@@ -49,6 +50,10 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     CreateMenus();
     CreateStatusBar();
     PlayerLabelMode = PlayerLabelModes::SeatName;
+
+    // The gains dialog lives inside the window, hidden until a round end.
+    GainsDialog_ = new TAttribForm(this, Game, Settings);
+    GainsDialog_->SetPauseScale(Pacing_.Scale);
 
     // The display hooks are this window itself; no play worker yet.
     PlayWorkerHook = nullptr;
@@ -96,6 +101,9 @@ TForm_CL::~TForm_CL() {
     ShuttingDown = true;
     EndWorkersForExit();
     if (Sound) Sound->Stop();
+    // Its application-wide key filter must not outlive the window's parts.
+    delete SysMenu_;
+    SysMenu_ = nullptr;
 }
 
 IMainThread& TForm_CL::MainThread() { return *MainThread_; }

@@ -25,6 +25,7 @@ class QPushButton;
 class QTimer;
 class QtMainThread;
 class SystemMenu;
+class TAttribForm;
 class TDisplayLG;
 struct CardLayout;
 
@@ -88,6 +89,7 @@ public:
     void ShowCounter() override;
     void ShowCharge() override;
     void ShowPlayerLabel();
+    void SetPlayerLabelMode(PlayerLabelModes mode) { PlayerLabelMode = mode; }
     // The seat labels' looks: seat 0-3 highlighted, kNoSeatHighlighted none.
     void ShowSeatLabelsFor(int seat);
 
@@ -113,6 +115,7 @@ public:
     IMainThread& MainThread();
     const Pacing& Pace() const { return Pacing_; }
     SystemMenu& SysMenu() { return *SysMenu_; }
+    TAttribForm& GainsDialog() { return *GainsDialog_; }
     const std::vector<QImage>& CardPictures() const { return ListCard; }
     const CardLayout& Layout() const;
     // A context for a phase worker of this window.
@@ -147,6 +150,7 @@ protected:
 
 private:
     friend class TBoardSurface;
+    friend struct TForm_CLTestAccess;  // the tests reach the worker references
 
     void CreateControls();
     void CreateMenus();
@@ -193,7 +197,8 @@ private:
     std::array<QLabel*, 5> StatusPanels{};
     QTimer* TimerP = nullptr;  // the phase timer, 300 ms, single shot
     SystemMenu* SysMenu_ = nullptr;
-    QFileDialog* SaveDialog = nullptr;  // made at their first use
+    TAttribForm* GainsDialog_ = nullptr;  // shown inside the window at a round end
+    QFileDialog* SaveDialog = nullptr;    // made at their first use
     QFileDialog* OpenDialog = nullptr;
 
     QMenu* MenuPlay = nullptr;

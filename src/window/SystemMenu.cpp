@@ -33,8 +33,9 @@ SystemMenu::SystemMenu(QMainWindow& window)
     enabled_.fill(true);
     SetItemEnabled(kSuspend, false);
 
+    menuBar_ = window_.menuBar();
+    menuBar_->installEventFilter(this);
     qApp->installEventFilter(this);
-    window_.menuBar()->installEventFilter(this);
 }
 
 SystemMenu::~SystemMenu() { qApp->removeEventFilter(this); }
@@ -70,10 +71,10 @@ void SystemMenu::Popup(const QPoint& globalPos) {
 }
 
 bool SystemMenu::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == window_.menuBar() && event->type() == QEvent::MouseButtonPress) {
+    if (event->type() == QEvent::MouseButtonPress && watched == menuBar_) {
         auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::RightButton &&
-            !window_.menuBar()->actionAt(mouse->position().toPoint())) {
+            !menuBar_->actionAt(mouse->position().toPoint())) {
             Popup(mouse->globalPosition().toPoint());
             return true;
         }

@@ -6,6 +6,7 @@
 class QAction;
 class QMainWindow;
 class QMenu;
+class QMenuBar;
 class QPoint;
 
 // The window's system menu as the program's own popup, since Linux window
@@ -45,6 +46,7 @@ private:
 
     QMainWindow& window_;
     QMenu* menu_;
+    QMenuBar* menuBar_ = nullptr;
     std::array<QAction*, kItemCount> items_{};
     std::array<bool, kItemCount> enabled_{};
 };

@@ -1,0 +1,89 @@
+// The saved-game file dialogs.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "window/Divers_CL.h"
+
+namespace {
+
+// Runs act on the dialog once it is shown modally.
+void WhenShown(QFileDialog& dialog, std::function<void(QFileDialog&)> act) {
+    QTimer::singleShot(0, &dialog, [&dialog, act = std::move(act)] {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.isVisible(); }, 5000));
+        act(dialog);
+    });
+}
+
+class GameFileDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        previous = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+    }
+    void TearDown() override { QDir::setCurrent(previous); }
+    QTemporaryDir dir;
+    QString previous;
+};
+
+}  // namespace
+
+TEST_F(GameFileDialogTest, SaveProposesTheCurrentNameAndAsksBeforeOverwriting) {
+    QFileDialog dialog;
+    std::string name = "Sans_Nom.CL";
+    WhenShown(dialog, [](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Sauvegarder la partie"));
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(d.nameFilters(),
+                  QStringList{QStringLiteral("Sauvegarde partie Corbelune (*.CL)")});
+        EXPECT_EQ(d.defaultSuffix(), QStringLiteral("CL"));
+        EXPECT_FALSE(d.testOption(QFileDialog::DontConfirmOverwrite));
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(edit->text(), QStringLiteral("Sans_Nom.CL"));
+        edit->setText(QStringLiteral("partie1"));
+        static_cast<QDialog&>(d).accept();  // the dialog's own checks run
+    });
+    EXPECT_TRUE(ChooseGameFile(false, dialog, name));
+    // The default extension is added to a bare name.
+    EXPECT_EQ(QString::fromStdString(name),
+              QDir(dir.path()).filePath(QStringLiteral("partie1.CL")));
+}
+
+TEST_F(GameFileDialogTest, CancelLeavesTheNameAlone) {
+    for (const bool open : {false, true}) {
+        QFileDialog dialog;
+        std::string name = "Sans_Nom.CL";
+        WhenShown(dialog, [](QFileDialog& d) { d.reject(); });
+        EXPECT_FALSE(ChooseGameFile(open, dialog, name));
+        EXPECT_EQ(name, "Sans_Nom.CL");
+    }
+}
+
+TEST_F(GameFileDialogTest, OpenWantsAnExistingFile) {
+    QFile saved(QDir(dir.path()).filePath(QStringLiteral("ancienne.CL")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.close();
+    QFileDialog dialog;
+    std::string name = "Sans_Nom.CL";
+    WhenShown(dialog, [](QFileDialog& d) {
+        EXPECT_EQ(d.windowTitle(), QStringLiteral("Charger une partie"));
+        EXPECT_EQ(d.acceptMode(), QFileDialog::AcceptOpen);
+        EXPECT_EQ(d.fileMode(), QFileDialog::ExistingFile);
+        EXPECT_EQ(d.nameFilters(),
+                  QStringList{QStringLiteral("Sauvegarde partie Corbelune (*.CL)")});
+        d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))
+            ->setText(QStringLiteral("ancienne.CL"));
+        static_cast<QDialog&>(d).accept();  // the dialog's own checks run
+    });
+    EXPECT_TRUE(ChooseGameFile(true, dialog, name));
+    EXPECT_EQ(QString::fromStdString(name), saved.fileName());
+}

@@ -1,0 +1,48 @@
+#include "window/support/WindowFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+#include "window/Main_CL.h"
+
+GameFolder::GameFolder(bool withData) : previous_(QDir::currentPath()) {
+    if (withData) {
+        for (const char* name : {"CL_86.DAT", "CL107_60.DAT", "CL_Sound.dat"}) {
+            const QString source =
+                QDir(QStringLiteral(CL_GAME_DIR)).filePath(QString::fromUtf8(name));
+            QFile::link(source, QDir(dir_.path()).filePath(QString::fromUtf8(name)));
+        }
+    }
+    QDir::setCurrent(dir_.path());
+}
+
+GameFolder::~GameFolder() { QDir::setCurrent(previous_); }
+
+void WindowTest::SetUp() {
+    if (!Folder) Folder = std::make_unique<GameFolder>();
+}
+
+void WindowTest::TearDown() {
+    Window.reset();
+    Folder.reset();
+}
+
+void WindowTest::MakeWindow(bool show, bool splash) {
+    TForm_CL::Environment env;
+    env.PicturesMissingBox = [this](const QString& file) { MissingBoxes.push_back(file); };
+    env.ShowSplash = splash;
+    env.Sound = std::make_unique<RecordingSound>(SoundLog);
+    Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{0.01}, std::move(env));
+    if (show) ShowAndSettle();
+}
+
+void WindowTest::ShowAndSettle() {
+    Window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
+    // The first show's work runs once the window is on screen.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !SoundLog->Loaded.empty(); }, 5000));
+}
+
+QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }
