@@ -13,6 +13,7 @@ std::string SetupStatusText(SetupStatus kind, const std::string& seatName);
 class TBeginThread final : public PhaseWorker {
 public:
     explicit TBeginThread(WorkerContext context, SeedSource seed = ClockSeed);
+    ~TBeginThread() override { JoinWorkerThread(); }
 
     bool DealDone() const { return dealDone_; }
 

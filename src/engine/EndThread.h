@@ -15,6 +15,7 @@ std::string CountStatusText(const std::string& seatName);
 class TEndThread final : public PhaseWorker {
 public:
     TEndThread(WorkerContext context, CardPanel& panel);
+    ~TEndThread() override { JoinWorkerThread(); }
 
     // What each paying seat owes, in counting order (West, North, East, South
     // without the winner).

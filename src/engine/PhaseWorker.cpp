@@ -17,7 +17,9 @@ void LowerOwnPriority() {
 
 PhaseWorker::PhaseWorker(WorkerContext context) : ctx_(context) {}
 
-PhaseWorker::~PhaseWorker() {
+PhaseWorker::~PhaseWorker() { JoinWorkerThread(); }
+
+void PhaseWorker::JoinWorkerThread() {
     if (thread_.joinable()) {
         Terminate();
         thread_.join();

@@ -65,6 +65,9 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // Ends and joins a running thread. Every worker class calls it from its own
+    // destructor, so the thread never runs on a half-destroyed object.
+    void JoinWorkerThread();
 
     bool Terminated() const;
     // Terminated, or StopRequested raised: leave at the next test.

@@ -16,6 +16,7 @@ std::string PlayStatusText(PlayStatus kind, const std::string& seatName);
 class TPlayThread final : public PhaseWorker {
 public:
     TPlayThread(WorkerContext context, CardPanel& panel);
+    ~TPlayThread() override { JoinWorkerThread(); }
 
     // Window thread: the human validated (Valider, Enter). Lowers WaitingForHuman
     // before waking the worker, so that the keys and the panel stop taking the
