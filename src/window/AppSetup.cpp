@@ -30,7 +30,10 @@ QString InstallAppFont(QApplication& app) {
 }
 
 QFont AppFont(int pixelSize, bool bold) {
-    QFont font(InstalledFamily());
+    // The Wine "MS Sans Serif" has no bold face and Qt does not embolden it:
+    // bold text takes Liberation Sans Bold, of nearly the same metrics.
+    const bool boldless = InstalledFamily() != QStringLiteral("Liberation Sans");
+    QFont font(bold && boldless ? QStringLiteral("Liberation Sans") : InstalledFamily());
     font.setPixelSize(pixelSize);
     font.setBold(bold);
     return font;

@@ -14,7 +14,8 @@ inline constexpr char kWineSansSerifPath[] = "/usr/share/wine/fonts/ms_sans_seri
 // "MS Sans Serif" from the Wine fonts when present, else Liberation Sans; the
 // family that was installed as the application font (8 pt: 11 pixels).
 QString InstallAppFont(QApplication& app);
-// A font of the application's family at the given pixel size.
+// A font of the application's family at the given pixel size; bold text in a
+// family that really has a bold face.
 QFont AppFont(int pixelSize, bool bold = false);
 // Loads qtbase_fr.qm; false when Qt's French translations are not installed.
 bool InstallFrenchTranslations(QApplication& app);

@@ -69,14 +69,7 @@ void TForm_CL::ShowTableCard() {
 
 void TForm_CL::ShowSeatLabelsFor(int seat) { ShowSeatLabels(SeatLabels, seat, Game); }
 
-void TForm_CL::ShowCurrentSeat() {
-    ShowSeatLabelsFor(Game.CurrentSeat);
-    if (Game.CurrentSeat != LastShownSeat) {
-        ShowCardPanel();
-        LastShownSeat = Game.CurrentSeat;
-    }
-    if (Game.WaitingForHuman) Game.PanelReady = true;
-}
+void TForm_CL::ShowCurrentSeat() { SeatDisplay_->ShowCurrentSeat(); }
 
 void TForm_CL::ShowPlayerLabel() {
     const QString name = QString::fromStdString(SeatName(Settings, Game.CurrentSeat));

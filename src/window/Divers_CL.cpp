@@ -9,6 +9,7 @@
 
 #include "engine/Const_CL.h"
 #include "settings/Windows1252.h"
+#include "window/AppSetup.h"
 
 void SetSeatLabelLook(QLabel& label, bool highlight) {
     QPalette palette = label.palette();
@@ -16,9 +17,7 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
     palette.setColor(QPalette::WindowText, highlight ? QColor(255, 255, 0) : QColor(0, 0, 0));
     label.setPalette(palette);
     label.setAutoFillBackground(true);
-    QFont font = label.font();
-    font.setBold(highlight);
-    label.setFont(font);
+    label.setFont(AppFont(label.font().pixelSize(), highlight));
     label.adjustSize();
 }
 

@@ -77,13 +77,6 @@ void TForm_CL::CreateControls() {
     Surface->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(Surface);
 
-    // The card panel, behind every other control.
-    auto* panel = new QLabel(Surface);
-    panel->setObjectName(QStringLiteral("CardPanel"));
-    panel->setScaledContents(true);
-    CardPanel = panel;
-    CardPanel->lower();
-
     Image1 = MakePicture(Surface, "Image1", QRect(228, 172, 137, 89));
 
     for (std::size_t k = 0; k < Counters.size(); ++k) {
@@ -203,7 +196,8 @@ void TForm_CL::CreateMenus() {
     separator(MenuPlay, "N2");
     MenuQuit =
         item(MenuPlay, "MenuQuit", "Quitter le Corbelune", nullptr, &TForm_CL::MenuQuitClick);
-    MenuPlay->setDefaultAction(MenuQuit);  // drawn in bold
+    MenuPlay->setDefaultAction(MenuQuit);
+    MenuQuit->setFont(AppFont(11, true));  // the default item reads in bold whatever the style
 
     MenuOptions = bar->addMenu(QStringLiteral("Options"));
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));

@@ -15,6 +15,7 @@
 
 #include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
+#include "cards/DisplayCard_CL.h"
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
 #include "dialogs/AttribForm_CL.h"
@@ -62,6 +63,16 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     // The sound player; the talon picture's work image and the panel
     // background are plain members.
     Sound = Env.Sound ? std::move(Env.Sound) : MakeGameSound();
+
+    // The card panel, given the card pictures, the player label and the sound
+    // player, behind all other controls.
+    PanelModel = std::make_unique<CardPanel>(Game, Settings, *this, *Sound);
+    CardDisplay = new TCardDisplay(Surface, *PanelModel, ListCard, Display_Player, ScreenWidth);
+    CardDisplay->setObjectName(QStringLiteral("CardPanel"));
+    CardDisplay->lower();
+    SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
+        ShowSeatLabels(SeatLabels, seat < kSeatCount ? seat : kNoSeatHighlighted, Game);
+    });
 
     // The card pictures of this screen, and the placements of its layout.
     CheckScreenWidth();
@@ -170,6 +181,8 @@ bool TForm_CL::CheckScreenWidth() {
         return false;
     }
     ScreenWidth = width;
+    CardDisplay->SetPanelBackground(PanelBackground);
+    CardDisplay->PicturesChanged();
     // The file has just replaced the counters' texts and colours.
     RefreshCounters(true);
     return true;
@@ -188,12 +201,13 @@ void TForm_CL::PicturesMissingAtPaint(int width) {
 
 void TForm_CL::ApplyScreenLayout() {
     const ControlPlacement& place = PlacementFor(ScreenWidth);
-    CardPanel->setGeometry(place.CardPanel);
+    CardDisplay->setGeometry(place.CardPanel);
     Panel1->move(place.CompassPanel);
     Panel2->setGeometry(place.TalonPanel);
     ImageTalon->setGeometry(0, 0, place.TalonPanel.width(), place.TalonPanel.height());
     ButtonValid->move(place.ValidButton);
-    CardPanel->setMask(RoundedRegion(CardPanel->size(), kCardPanelCornerSize));
+    CardDisplay->SetScreenWidth(ScreenWidth);
+    CardDisplay->setMask(RoundedRegion(CardDisplay->size(), kCardPanelCornerSize));
 }
 
 void TForm_CL::FollowPrimaryScreen() {
@@ -210,13 +224,7 @@ void TForm_CL::FollowPrimaryScreen() {
     });
 }
 
-void TForm_CL::ShowCardPanel() {
-    // The hand of CurrentSeat: face up for South or with ShowOpponentCards,
-    // face down otherwise. The card panel widget draws it; until it exists
-    // the panel shows its background only.
-    if (auto* label = qobject_cast<QLabel*>(CardPanel))
-        label->setPixmap(QPixmap::fromImage(PanelBackground));
-}
+void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
 
 // ---- Show, paint, close ------------------------------------------------------------
 
@@ -266,7 +274,7 @@ void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
     if (changed || LayoutPending) {
         LayoutPending = false;
         // Whatever CurrentSeat is, the panel is redrawn face up at the new size.
-        ShowCardPanel();
+        PanelModel->ShowHandFaceUp();
         ShowTableCard();
     }
 }

@@ -8,9 +8,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/CardPanel.h"
 #include "engine/Const_CL.h"
 #include "engine/Pacing.h"
 #include "engine/PhaseWorker.h"
+#include "engine/SeatDisplay.h"
 #include "engine/Table.h"
 #include "settings/Settings_CL.h"
 #include "window/Divers_CL.h"
@@ -26,6 +28,7 @@ class QTimer;
 class QtMainThread;
 class SystemMenu;
 class TAttribForm;
+class TCardDisplay;
 class TDisplayLG;
 struct CardLayout;
 
@@ -116,6 +119,11 @@ public:
     const Pacing& Pace() const { return Pacing_; }
     SystemMenu& SysMenu() { return *SysMenu_; }
     TAttribForm& GainsDialog() { return *GainsDialog_; }
+    CardPanel& Panel() { return *PanelModel; }
+    TCardDisplay& CardDisplayWidget() { return *CardDisplay; }
+    SeatDisplay& Seats() { return *SeatDisplay_; }
+    QPushButton& ValidButton() { return *ButtonValid; }
+    QLabel& PlayerLabel() { return *Display_Player; }
     const std::vector<QImage>& CardPictures() const { return ListCard; }
     const CardLayout& Layout() const;
     // A context for a phase worker of this window.
@@ -180,8 +188,12 @@ private:
     std::unique_ptr<IGameSound> Sound;
 
     // ---- Controls (object names as the window's form names them) -----------
-    QWidget* Surface = nullptr;                     // the client area, tiled with the texture
-    QWidget* CardPanel = nullptr;                   // the card panel, behind every other control
+    QWidget* Surface = nullptr;  // the client area, tiled with the texture
+    // The card panel: the engine's model, and the widget that shows it behind
+    // every other control of the board.
+    std::unique_ptr<CardPanel> PanelModel;
+    TCardDisplay* CardDisplay = nullptr;
+    std::unique_ptr<SeatDisplay> SeatDisplay_;
     QLabel* Image1 = nullptr;                       // the board picture
     std::array<TDisplayLG*, kPotCount> Counters{};  // ScoreDC, ScoreVT, ScoreDP, ScoreRC, ScoreSC
     QLabel* Display_Player = nullptr;
@@ -234,7 +246,6 @@ private:
     bool NextStep = false;  // the phase timer starts: false play, true round end
     bool LayoutPending = true;
     PlayerLabelModes PlayerLabelMode = PlayerLabelModes::SeatName;
-    Seat LastShownSeat = kWest;
     int ScreenWidth = 0;
     int ShownTexture = 0;
     bool PicturesFailed = false;

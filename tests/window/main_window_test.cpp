@@ -34,6 +34,7 @@ constexpr std::array<const char*, 5> kCounterNames = {"ScoreDC", "ScoreVT", "Sco
 class ParkedWorker final : public PhaseWorker {
 public:
     using PhaseWorker::PhaseWorker;
+    ~ParkedWorker() override { JoinWorkerThread(); }
 
 protected:
     void Execute() override { SuspendSelf(); }
