@@ -1,9 +1,15 @@
 // The menu commands of the main window.
+#include "engine/RoundEnd.h"
 #include "window/Main_CL.h"
 
 // ---- To come with the game commands ----------------------------------------------
 
-void TForm_CL::MenuNewPlayClick() {}
+void TForm_CL::MenuNewPlayClick() {
+    BeginNewGame(Game);
+    Settings.GameFileName = kDefaultGameFileName;
+    SetMenusRunning();
+    StartSetup();
+}
 void TForm_CL::MenuLoadPlayClick() {}
 void TForm_CL::MenuStopPlayClick() { StopGame(); }
 void TForm_CL::MenuSavePlayClick() {}

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
@@ -220,10 +221,29 @@ void TForm_CL::CreateMenus() {
     MenuAbout = item(MenuHelp, "MenuAbout", "A propos...", nullptr, &TForm_CL::MenuAboutClick);
 
     SysMenu_ = new SystemMenu(*this);
+    // Installed after the system menu's filter, so the window sees every key first.
+    qApp->installEventFilter(this);
     connect(SysMenu_, &SystemMenu::SuspendChosen, this, &TForm_CL::SystemMenuSuspendClick);
 }
 
 bool TForm_CL::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
+        // Keys of this window only: the dialogs keep their own keys.
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget->window() == this) {
+            auto& key = *static_cast<QKeyEvent*>(event);
+            if (type == QEvent::KeyRelease) {
+                FormKeyUp(key);
+                return true;
+            }
+            if (FormShortCut(key)) {
+                // An accepted override keeps the key from starting a shortcut.
+                event->accept();
+                return true;
+            }
+        }
+    }
     if (event->type() == QEvent::MouseButtonDblClick && watched == ImageTalon) {
         VisuTalonClick();
         return true;

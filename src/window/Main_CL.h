@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMainWindow>
 #include <QPixmap>
+#include <QPointer>
 #include <array>
 #include <functional>
 #include <memory>
@@ -10,6 +11,7 @@
 
 #include "engine/CardPanel.h"
 #include "engine/Const_CL.h"
+#include "engine/Distrib_CL.h"
 #include "engine/Pacing.h"
 #include "engine/PhaseWorker.h"
 #include "engine/SeatDisplay.h"
@@ -30,6 +32,9 @@ class SystemMenu;
 class TAttribForm;
 class TCardDisplay;
 class TDisplayLG;
+class TFormTalon;
+class TPlayThread;
+class QKeyEvent;
 struct CardLayout;
 
 // What the player label shows when the window writes it itself.
@@ -56,6 +61,10 @@ public:
         std::function<void(const QString& fileName)> PicturesMissingBox;
         bool ShowSplash = true;
         std::unique_ptr<IGameSound> Sound;  // default: the game's SDL player
+        // The seed of every deal (default: the clock in whole seconds).
+        SeedSource DealSeed = ClockSeed;
+        // Answers the stop question instead of the box (tests).
+        std::function<int()> StopQuestion;
     };
 
     // pace: how long the workers and the dialogs' pauses wait (main passes the
@@ -110,6 +119,9 @@ public:
     bool CanPayNextStakes();
     void PickWinner();
     bool AnyWorker() const;
+    void ShowScores();
+    // The talon viewer, modal; autoClose: after a deal, closing by itself.
+    void ShowTalonViewer(bool autoClose);
 
     // ---- What the controls are, for the other parts and the tests ----------
     TGameState& GameState() { return Game; }
@@ -177,6 +189,19 @@ private:
     void FollowPrimaryScreen();
     // Ends whatever worker still runs when the window goes away.
     void EndWorkersForExit();
+
+    // ---- Sequencer helpers (Sequencer_CL.cpp) -------------------------------
+    enum StopAnswer { Yes, No, Cancel, NotAsked };
+    StopAnswer AskSaveOnStop();
+    // Raises StopRequested and wakes whatever worker waits.
+    void RaiseStop();
+    void ResumeSuspendedPlayWorker();
+    TPlayThread* PlayThread();
+    // Every key of the window: true when it is consumed (only Alt, F1, F2 and F3
+    // reach the menus and controls; Enter validates the human's turn).
+    bool FormShortCut(QKeyEvent& key);
+    // Key releases: Escape cancels the selection, the arrows show another seat.
+    void FormKeyUp(QKeyEvent& key);
     void ShowErrorBox(const std::string& utf8Text);
     void ShowPlainBox(const std::string& utf8Text);
 
@@ -251,4 +276,5 @@ private:
     bool PicturesFailed = false;
     bool Shown = false;
     bool ShuttingDown = false;
+    QPointer<TFormTalon> OpenTalon;  // the talon viewer while it is shown
 };
