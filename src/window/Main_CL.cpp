@@ -19,6 +19,7 @@
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
 #include "dialogs/AttribForm_CL.h"
+#include "dialogs/UnitSplash.h"
 #include "window/AppSetup.h"
 #include "window/QtMainThread.h"
 #include "window/SystemMenu.h"
@@ -313,4 +314,7 @@ void TForm_CL::ShowPlainBox(const std::string& utf8Text) {
 
 void TForm_CL::ShowSplashScreen() {
     if (!Env.ShowSplash) return;
+    TSplatch splash;  // no owner: centred on the desktop, above every window
+    splash.SetPauseScale(Pacing_.Scale);
+    splash.exec();
 }

@@ -12,6 +12,7 @@
 #include "cards/CardPictures.h"
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
+#include "dialogs/UnitSplash.h"
 #include "engine/PhaseWorker.h"
 #include "window/SystemMenu.h"
 #include "window/support/WindowFixture.h"
@@ -412,6 +413,36 @@ TEST_F(WindowTest, TheSoundCollectionIsLoadedOnceShown) {
     EXPECT_EQ(SoundLog->Loaded.size(), 1u);
     EXPECT_TRUE(Window->isMaximized());
     EXPECT_FALSE(Window->isMinimized());
+}
+
+// Notes every splash screen shown and whether one is still open.
+class SplashWatcher final : public QObject {
+public:
+    int Shown = 0;
+    bool Open() const {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (qobject_cast<TSplatch*>(widget) && widget->isVisible()) return true;
+        return false;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show && qobject_cast<TSplatch*>(watched)) ++Shown;
+        return false;
+    }
+};
+
+TEST_F(WindowTest, TheSplashScreenClosesByItselfBeforeTheSoundsAreLoaded) {
+    SplashWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    bool splashOpenAtLoad = true;
+    SoundLog->OnLoad = [&] { splashOpenAtLoad = watcher.Open(); };
+    MakeWindow(true, true);  // returns once the sounds were asked for: no input given
+    qApp->removeEventFilter(&watcher);
+    EXPECT_EQ(watcher.Shown, 1);
+    EXPECT_FALSE(splashOpenAtLoad);
+    EXPECT_FALSE(watcher.Open());
+    EXPECT_EQ(SoundLog->Loaded.size(), 1u);
 }
 
 TEST_F(WindowTest, SouthsLabelFollowsTheLengthOfTheName) {

@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QString>
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,10 +22,12 @@ public:
         std::vector<std::string> Loaded;
         int Stops = 0;
         std::vector<int> Played;
+        std::function<void()> OnLoad;  // runs as the collection is asked for
     };
     explicit RecordingSound(std::shared_ptr<Log> log) : log_(std::move(log)) {}
     bool LoadCollection(const std::string& fileName, const ErrorSink&) override {
         log_->Loaded.push_back(fileName);
+        if (log_->OnLoad) log_->OnLoad();
         return true;
     }
     void Play(std::int16_t number, PlayMode) override { log_->Played.push_back(number); }
