@@ -33,6 +33,7 @@ class TAttribForm;
 class TCardDisplay;
 class TDisplayLG;
 class TFormTalon;
+class THelpWindow;
 class TPlayThread;
 class QKeyEvent;
 struct CardLayout;
@@ -140,6 +141,18 @@ public:
     const CardLayout& Layout() const;
     // A context for a phase worker of this window.
     WorkerContext MakeWorkerContext();
+
+    // ---- Game commands (Commands_CL.cpp) ----------------------------------
+    // Writes the game to GameFileName, holding the running worker between two
+    // of its steps so that the file is a state the game really passed through.
+    // False when nothing was written (write error, or the round was reset
+    // while the worker was brought to a step).
+    bool SaveCurrentGame();
+    // The settings dialog on page 0 (" Confort ") or 1 ("Options du jeu").
+    void OpenSettings(int page);
+    // What the window takes from the settings after the dialog's Ok.
+    void ApplySettings();
+    static constexpr char kHelpFileName[] = "Cl.hlp";
 
 public slots:
     // ---- Menu commands (Commands_CL.cpp) ----------------------------------
@@ -277,4 +290,13 @@ private:
     bool Shown = false;
     bool ShuttingDown = false;
     QPointer<TFormTalon> OpenTalon;  // the talon viewer while it is shown
+
+    // ---- Game commands (Commands_CL.cpp) ----------------------------------
+    // The saved-game dialogs, made at their first use.
+    QFileDialog& GameFileDialog(bool open);
+    // The one phase worker that exists, if any.
+    PhaseWorker* RunningWorker() const;
+    void ShowWarningBox(const QString& text);
+    QPointer<THelpWindow> HelpWindow_;  // made at the first F1, then reused
+    bool SavingGame = false;           // a save is holding the worker
 };
