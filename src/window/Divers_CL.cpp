@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGraphicsDropShadowEffect>
 #include <QLabel>
 #include <QPainterPath>
 #include <QRegion>
@@ -16,8 +17,21 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
     palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     palette.setColor(QPalette::WindowText, highlight ? QColor(255, 255, 0) : QColor(0, 0, 0));
     label.setPalette(palette);
-    label.setAutoFillBackground(true);
+    // The highlighted name leaves its ground to the panel (button face too), so
+    // that the dark edge below falls under the letters, not under a filled box.
+    label.setAutoFillBackground(!highlight);
     label.setFont(AppFont(label.font().pixelSize(), highlight));
+    // Yellow alone hardly reads on the light panel: a dark edge under the
+    // letters keeps the highlighted name legible.
+    if (highlight) {
+        auto* edge = new QGraphicsDropShadowEffect(&label);
+        edge->setOffset(1, 1);
+        edge->setBlurRadius(2);
+        edge->setColor(QColor(0, 0, 0, 220));
+        label.setGraphicsEffect(edge);
+    } else {
+        label.setGraphicsEffect(nullptr);
+    }
     label.adjustSize();
 }
 
