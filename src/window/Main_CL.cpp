@@ -168,9 +168,10 @@ bool TForm_CL::LoadPicturesFor(int width) {
 }
 
 bool TForm_CL::CheckScreenWidth() {
+    if (PicturesFailed) return false;
     QScreen* screen = QGuiApplication::primaryScreen();
-    if (!screen || PicturesFailed) return false;
-    const int width = screen->geometry().width();
+    const int width = Env.ScreenWidth ? Env.ScreenWidth() : screen ? screen->geometry().width() : 0;
+    if (width <= 0) return false;
     if (width == ScreenWidth) return false;
     if (!LoadPicturesFor(width)) {
         PicturesFailed = true;
@@ -216,14 +217,16 @@ void TForm_CL::FollowPrimaryScreen() {
     // bring that paint about.
     auto watch = [this](QScreen* screen) {
         if (!screen) return;
-        connect(screen, &QScreen::geometryChanged, Surface, [this] { Surface->update(); });
+        connect(screen, &QScreen::geometryChanged, Surface, [this] { ScreenChanged(); });
     };
     watch(QGuiApplication::primaryScreen());
     connect(qGuiApp, &QGuiApplication::primaryScreenChanged, this, [this, watch](QScreen* screen) {
         watch(screen);
-        Surface->update();
+        ScreenChanged();
     });
 }
+
+void TForm_CL::ScreenChanged() { Surface->update(); }
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
 

@@ -66,6 +66,8 @@ public:
         SeedSource DealSeed = ClockSeed;
         // Answers the stop question instead of the box (tests).
         std::function<int()> StopQuestion;
+        // The primary screen's width (tests); default: what Qt reports.
+        std::function<int()> ScreenWidth;
     };
 
     // pace: how long the workers and the dialogs' pauses wait (main passes the
@@ -87,6 +89,8 @@ public:
     // The close is refused while a round is dealt or any phase worker exists.
     bool CloseAllowed() const;
     int CurrentScreenWidth() const { return ScreenWidth; }
+    // Repaints the board, where the screen width is checked (screen changes).
+    void ScreenChanged();
 
     // ---- Board and status display (ITable) ---------------------------------
     void ShowCurrentSeat() override;
@@ -298,5 +302,5 @@ private:
     PhaseWorker* RunningWorker() const;
     void ShowWarningBox(const QString& text);
     QPointer<THelpWindow> HelpWindow_;  // made at the first F1, then reused
-    bool SavingGame = false;           // a save is holding the worker
+    bool SavingGame = false;            // a save is holding the worker
 };

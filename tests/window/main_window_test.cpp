@@ -454,6 +454,42 @@ TEST_F(WindowTest, SouthsLabelFollowsTheLengthOfTheName) {
     EXPECT_EQ(Find<QLabel>("StatusPanel0")->text(), QStringLiteral("Maximilien"));
 }
 
+TEST_F(WindowTest, AScreenWidthChangeIsFollowedAtTheNextPaint) {
+    ScreenWidth = 1024;
+    MakeWindow();
+    ScreenWidth = 800;
+    EXPECT_EQ(Window->CurrentScreenWidth(), 1024);  // nothing before the paint
+    Window->ScreenChanged();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Window->CurrentScreenWidth() == 800; }, 5000));
+    EXPECT_EQ(Find("CardPanel")->geometry(), QRect(308, 45, 483, 363));
+    EXPECT_EQ(Find("Panel1")->pos(), QPoint(116, 346));
+    EXPECT_EQ(Find("Panel2")->geometry(), QRect(26, 346, 64, 96));
+    EXPECT_EQ(Find("ButtonValid")->pos(), QPoint(358, 445));
+    EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
+    EXPECT_EQ(Find<QLabel>("ImageTalon")->pixmap().size(), QSize(64, 96));
+    EXPECT_FALSE(Find("CardPanel")->mask().contains(QPoint(482, 362)));  // clipped anew
+
+    // 1152 takes the large layout, as 1024 does.
+    ScreenWidth = 1152;
+    Window->ScreenChanged();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Window->CurrentScreenWidth() == 1152; }, 5000));
+    EXPECT_EQ(Find("CardPanel")->geometry(), QRect(394, 45, 618, 473));
+    EXPECT_EQ(Find<QLabel>("ImageTalon")->pixmap().size(), QSize(82, 123));
+    EXPECT_TRUE(MissingBoxes.empty());
+}
+
+TEST_F(WindowTest, APictureFileMissingAtAWidthChangeEndsTheProgramWithTheBox) {
+    ScreenWidth = 1024;
+    MakeWindow();
+    ASSERT_TRUE(QFile::remove(QStringLiteral("CL_86.DAT")));
+    ScreenWidth = 640;
+    Window->ScreenChanged();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !MissingBoxes.empty(); }, 5000));
+    EXPECT_EQ(MissingBoxes, std::vector<QString>{QStringLiteral("CL_86.DAT")});
+    EXPECT_FALSE(Window->isVisible());  // nothing drawn without the pictures
+    EXPECT_TRUE(Window->PicturesMissing());
+}
+
 TEST(SouthLabelLeft, CountsCharactersNotBytes) {
     struct Case {
         const char* Name;

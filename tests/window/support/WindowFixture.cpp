@@ -34,6 +34,7 @@ void WindowTest::MakeWindow(bool show, bool splash) {
     env.PicturesMissingBox = [this](const QString& file) { MissingBoxes.push_back(file); };
     env.ShowSplash = splash;
     env.Sound = std::make_unique<RecordingSound>(SoundLog);
+    if (ScreenWidth > 0) env.ScreenWidth = [this] { return ScreenWidth; };
     Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{0.01}, std::move(env));
     if (show) ShowAndSettle();
 }

@@ -74,6 +74,7 @@ protected:
     TSettings Settings;
     std::shared_ptr<RecordingSound::Log> SoundLog = std::make_shared<RecordingSound::Log>();
     std::vector<QString> MissingBoxes;
+    int ScreenWidth = 0;  // when set, the width the window reads for the primary screen
     std::unique_ptr<TForm_CL> Window;
 };
 
