@@ -1,0 +1,133 @@
+#pragma once
+// What the game-command tests share: a reach into the window's phase state, a
+// player that plays South by the computer's rules and closes the scores
+// dialogs, and a way to answer the next modal dialog of a given kind.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <string>
+
+#include "dialogs/Score_CL.h"
+#include "engine/HeadlessTable.h"
+#include "engine/PhaseWorker.h"
+#include "window/Main_CL.h"
+
+// The window's worker references and phase timer, which the tests read.
+struct TForm_CLTestAccess {
+    static bool Setup(const TForm_CL& w) { return w.SetupWorker != nullptr; }
+    static bool Play(const TForm_CL& w) { return w.PlayWorker != nullptr; }
+    static bool RoundEnd(const TForm_CL& w) { return w.RoundEndWorker != nullptr; }
+    static bool AnyWorker(const TForm_CL& w) { return w.AnyWorker(); }
+    static QTimer& PhaseTimer(TForm_CL& w) { return *w.TimerP; }
+    static bool NextStep(const TForm_CL& w) { return w.NextStep; }
+    static PhaseWorker* Worker(TForm_CL& w) { return w.RunningWorker(); }
+};
+
+inline QAction* ActionOf(TForm_CL& window, const char* name) {
+    return window.findChild<QAction*>(QString::fromUtf8(name));
+}
+
+// Plays South by the computer's rules as soon as the human's turn is shown,
+// closes every scores dialog, and runs OnTick at each of its 1 ms ticks (also
+// inside the window's modal dialogs).
+class TablePlayer : public QObject {
+public:
+    TablePlayer(TForm_CL& window, TGameState& game) : window_(window), game_(game) {
+        connect(&timer_, &QTimer::timeout, this, [this] { Act(); });
+        timer_.start(1);
+    }
+    bool PlaySouth = true;
+    std::function<void()> OnTick;
+    int HumanTurns = 0;
+
+private:
+    void Act() {
+        if (OnTick) OnTick();
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* scores = qobject_cast<TFormScore*>(modal)) {
+            scores->accept();
+            return;
+        }
+        if (modal || !PlaySouth) return;  // the talon viewer closes by itself
+        if (!game_.WaitingForHuman || game_.CurrentSeat != kSouth || !game_.PanelReady) return;
+        if (!window_.ValidButton().isVisible()) return;
+        ++HumanTurns;
+        PlaySouthByRules(game_, window_.Panel(), true);
+        window_.ButtonValidClick();
+    }
+
+    TForm_CL& window_;
+    TGameState& game_;
+    QTimer timer_;
+};
+
+// Runs act on the next modal widget of type T, once it is shown; `seen` (if
+// given) is raised then. A second dialog of any kind meanwhile fails the test.
+template <typename T>
+void OnNextModal(std::function<void(T&)> act, bool* seen = nullptr, int timeoutMs = 20000) {
+    auto* poll = new QTimer;
+    auto deadline = std::make_shared<QDeadlineTimer>(timeoutMs);
+    QObject::connect(poll, &QTimer::timeout, [poll, act = std::move(act), seen, deadline] {
+        auto* dialog = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (dialog && dialog->isVisible()) {
+            poll->stop();
+            poll->deleteLater();
+            if (seen) *seen = true;
+            act(*dialog);
+        } else if (deadline->hasExpired()) {
+            poll->stop();
+            poll->deleteLater();
+        }
+    });
+    poll->start(2);
+}
+
+// Chooses `path` in the next saved-game dialog (an empty path cancels it);
+// `title` receives its title.
+inline void AnswerFileDialog(const QString& path, QString* title = nullptr, bool* seen = nullptr) {
+    OnNextModal<QFileDialog>(
+        [path, title](QFileDialog& dialog) {
+            if (title) *title = dialog.windowTitle();
+            if (path.isEmpty()) {
+                dialog.reject();
+                return;
+            }
+            auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->setText(path);
+            static_cast<QDialog&>(dialog).accept();  // the dialog's own checks run
+        },
+        seen);
+}
+
+// Counts the modal widgets that open while it lives, closing each one.
+class ModalCounter : public QObject {
+public:
+    ModalCounter() {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            if (QWidget* modal = QApplication::activeModalWidget()) {
+                ++Count;
+                Last = modal->metaObject()->className();
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                else
+                    modal->close();
+            }
+        });
+        timer_.start(1);
+    }
+    int Count = 0;
+    QString Last;
+
+private:
+    QTimer timer_;
+};
