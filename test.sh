@@ -9,14 +9,17 @@ jobs="$(nproc)"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_BUILD_TESTS=ON >/dev/null
 cmake --build build -j"$jobs"
 
-# The threaded parts without Qt, again under ThreadSanitizer.
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_TSAN=ON -DCL_WITH_QT=OFF \
-  -DCL_BUILD_BENCH=OFF >/dev/null
+# The threaded parts again under ThreadSanitizer: the engine, the sound player and a
+# whole game in the window. Qt itself is not instrumented, so reports that run through
+# its libraries are left out (tests/tsan.supp); the asset generator runs under it too.
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_TSAN=ON -DCL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs"
 
 status=0
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 (cd build && ctest --output-on-failure -j"$jobs") || status=$?
-(cd build-tsan && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
-  ctest --output-on-failure -j"$jobs" -L tsan) || status=$?
+# The stops in every phase need real-time pacing; under the sanitizer the whole game is enough.
+(cd build-tsan && GTEST_FILTER='-*AStopInEveryPhase*' ctest --output-on-failure -j"$jobs" -L tsan) ||
+  status=$?
 exit $status

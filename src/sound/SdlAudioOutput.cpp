@@ -66,6 +66,8 @@ SdlAudioOutput::~SdlAudioOutput() {
 bool SdlAudioOutput::StartSubsystem(const char* forcedDriver) {
     if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
     subsystemStarted_ = false;
+    // The program keeps its own handling of SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (forcedDriver != nullptr)
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
     subsystemStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;

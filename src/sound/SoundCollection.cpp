@@ -4,7 +4,7 @@
 
 SoundIndex EmptySoundIndex() {
     SoundIndex index;
-    index.fill(kEmptySlot);
+    index.fill(kEmptySoundSlot);
     return index;
 }
 
@@ -17,7 +17,7 @@ SoundIndex ReadSoundIndex(const std::uint8_t* bytes, std::size_t size) {
 
 int CountFilledSlots(const SoundIndex& index) {
     int count = 0;
-    for (std::int64_t offset : index) count += offset != kEmptySlot;
+    for (std::int64_t offset : index) count += offset != kEmptySoundSlot;
     return count;
 }
 
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> BuildSoundCollection(
     std::vector<std::uint8_t> out;
     std::uint64_t next = kSoundIndexBytes;
     for (const auto& sound : sounds) {
-        AppendLe64(out, sound.empty() ? static_cast<std::uint64_t>(kEmptySlot) : next);
+        AppendLe64(out, sound.empty() ? static_cast<std::uint64_t>(kEmptySoundSlot) : next);
         next += sound.size();
     }
     for (const auto& sound : sounds) out.insert(out.end(), sound.begin(), sound.end());

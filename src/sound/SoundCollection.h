@@ -9,7 +9,7 @@
 // followed by complete RIFF WAVE images, each starting at the offset of its slot.
 inline constexpr int kSoundSlots = 20;
 inline constexpr std::size_t kSoundIndexBytes = 8 * kSoundSlots;
-inline constexpr std::int64_t kEmptySlot = -1;
+inline constexpr std::int64_t kEmptySoundSlot = -1;
 
 using SoundIndex = std::array<std::int64_t, kSoundSlots>;
 
