@@ -13,7 +13,7 @@ cmake --build build -j"$jobs"
 # whole game in the window. Qt itself is not instrumented, so reports that run through
 # its libraries are left out (tests/tsan.supp); the asset generator runs under it too.
 export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
-cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_TSAN=ON -DCL_BUILD_BENCH=OFF >/dev/null
+cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_TSAN=ON -DCL_WITH_QT=ON -DCL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs"
 
 status=0
