@@ -5,32 +5,18 @@
 
 #include "engine/BeginPlay_Thread_CL.h"
 #include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
 
 namespace {
 
-class NullTable final : public ITable {
-public:
-    void ShowCurrentSeat() override {}
-    void ShowSeatPoints() override {}
-    void ShowPots() override {}
-    void ShowTableCard() override {}
-    void ShowLastPlayer() override {}
-    void SetStatus(const std::string&) override {}
-    void SetCounterLook(int, CounterLook) override {}
-    void SetCounterText(int, const std::string&) override {}
-    std::string CounterText(int) const override { return {}; }
-    void SetValidVisible(bool) override {}
-    void ShowCounter() override {}
-    void ShowCharge() override {}
-};
 
 void BM_RoundSetupAtDefaultPace(benchmark::State& state) {
     for (auto _ : state) {
         TGameState game;
         TSettings settings;
         HeadlessMainThread main(HeadlessMainThread::Mode::Inline);
-        NullTable table;
         SilentSound sound;
+        HeadlessTable table(game, settings, sound);
         ResetSeatPoints(game, settings);
         game.SetupPending = true;
         TBeginThread worker({game, settings, main, table, sound, Pacing{1.0}}, [] { return 1u; });

@@ -9,25 +9,11 @@
 #include <vector>
 
 #include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
 #include "engine/PhaseWorker.h"
 
 namespace {
 
-class NullTable final : public ITable {
-public:
-    void ShowCurrentSeat() override {}
-    void ShowSeatPoints() override {}
-    void ShowPots() override {}
-    void ShowTableCard() override {}
-    void ShowLastPlayer() override {}
-    void SetStatus(const std::string&) override {}
-    void SetCounterLook(int, CounterLook) override {}
-    void SetCounterText(int, const std::string&) override {}
-    std::string CounterText(int) const override { return {}; }
-    void SetValidVisible(bool) override {}
-    void ShowCounter() override {}
-    void ShowCharge() override {}
-};
 
 // One long player wait; records when it returned and its own CPU time.
 class WaitingWorker final : public PhaseWorker {
@@ -50,8 +36,8 @@ struct Frame {
     TGameState game;
     TSettings settings;
     HeadlessMainThread main{HeadlessMainThread::Mode::Queued};
-    NullTable table;
     SilentSound sound;
+    HeadlessTable table{game, settings, sound};
 };
 
 void BM_StopLatency(benchmark::State& state) {

@@ -7,40 +7,17 @@
 
 #include "engine/BeginPlay_Thread_CL.h"
 #include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
 
 namespace {
 
-// Records what the setup worker shows.
-class StakeTable final : public ITable {
-public:
-    void ShowCurrentSeat() override {}
-    void ShowSeatPoints() override { ++seatPointsShown; }
-    void ShowPots() override {}
-    void ShowTableCard() override { ++tableCardShown; }
-    void ShowLastPlayer() override {}
-    void SetStatus(const std::string& text) override { statuses.push_back(text); }
-    void SetCounterLook(int pot, CounterLook look) override { looks.emplace_back(pot, look); }
-    void SetCounterText(int pot, const std::string& text) override {
-        counters[static_cast<std::size_t>(pot)] = text;
-    }
-    std::string CounterText(int pot) const override { return counters[static_cast<std::size_t>(pot)]; }
-    void SetValidVisible(bool) override {}
-    void ShowCounter() override {}
-    void ShowCharge() override {}
-
-    std::vector<std::string> statuses;
-    std::vector<std::pair<int, CounterLook>> looks;
-    std::array<std::string, 5> counters{"0", "0", "0", "0", "0"};
-    int seatPointsShown = 0;
-    int tableCardShown = 0;
-};
 
 struct SetupFixture {
     TGameState game;
     TSettings settings;
     HeadlessMainThread main{HeadlessMainThread::Mode::Inline};
-    StakeTable table;
     SilentSound sound;
+    HeadlessTable table{game, settings, sound};
 
     WorkerContext Context(double scale = 0.0) {
         return {game, settings, main, table, sound, Pacing{scale}};
@@ -134,13 +111,13 @@ TEST_P(StakesTest, EverySeatPaysFiveStakes) {
     for (const auto& seat : f.game.Seats) EXPECT_EQ(seat.Points, c.pointsAfter);
     EXPECT_EQ(f.game.Pots, c.pots);
     for (int k = 0; k < 5; ++k) {
-        EXPECT_EQ(f.table.counters[static_cast<std::size_t>(k)], std::to_string(c.pots[static_cast<std::size_t>(k)]));
+        EXPECT_EQ(f.table.Counters[static_cast<std::size_t>(k)], std::to_string(c.pots[static_cast<std::size_t>(k)]));
     }
-    EXPECT_EQ(f.table.seatPointsShown, 4);
+    EXPECT_EQ(f.table.SeatPointsShown, 4);
     // Each stake highlights its counter, then gives it the after-stake look.
-    ASSERT_EQ(f.table.looks.size(), 40u);
-    EXPECT_EQ(f.table.looks[0], std::make_pair(0, CounterLook::Highlight));
-    EXPECT_EQ(f.table.looks[1], std::make_pair(0, CounterLook::AfterStake));
+    ASSERT_EQ(f.table.LookChanges.size(), 40u);
+    EXPECT_EQ(f.table.LookChanges[0], std::make_pair(0, CounterLook::Highlight));
+    EXPECT_EQ(f.table.LookChanges[1], std::make_pair(0, CounterLook::AfterStake));
 }
 
 INSTANTIATE_TEST_SUITE_P(Multipliers, StakesTest,
@@ -165,7 +142,7 @@ TEST(Setup, NewGameDrawsDealerAndNamesTheNextSeat) {
     const std::vector<std::string> expected = {
         "Nouvelle partie", "Ouest mise", "Nord mise", "Est mise", "Sud  mise",
         "Est distribue les cartes", "Sud  va commencer"};
-    EXPECT_EQ(f.table.statuses, expected);
+    EXPECT_EQ(f.table.Statuses, expected);
 }
 
 TEST(Setup, NextRoundPassesTheDealOn) {
@@ -177,7 +154,7 @@ TEST(Setup, NextRoundPassesTheDealOn) {
     worker.RunHere();
     EXPECT_EQ(f.game.Dealer, kWest);
     EXPECT_EQ(f.game.CurrentSeat, kNorth);
-    EXPECT_EQ(f.table.statuses.front(), "Nouvelle manche");
+    EXPECT_EQ(f.table.Statuses.front(), "Nouvelle manche");
 }
 
 TEST(Setup, LoadedGameDealsNothing) {
@@ -187,7 +164,7 @@ TEST(Setup, LoadedGameDealsNothing) {
     TBeginThread worker(f.Context(), [] { return 0u; });
     worker.RunHere();
     EXPECT_TRUE(f.game.Dealt);
-    EXPECT_TRUE(f.table.statuses.empty());
+    EXPECT_TRUE(f.table.Statuses.empty());
     EXPECT_EQ(f.game.Seats[kWest].Hand.Count(), 1);
     EXPECT_EQ(f.game.Pots, (std::array<std::int32_t, 5>{}));
 }
@@ -201,7 +178,7 @@ TEST(Setup, StopDuringStakesEndsPromptlyAndStillSetsDealt) {
     std::atomic<int> ends = 0;
     worker.Start([&] { ++ends; });
     // Let the worker reach the second seat's stakes, then stop.
-    ASSERT_TRUE(queued.ProcessUntil([&] { return f.table.statuses.size() >= 3; },
+    ASSERT_TRUE(queued.ProcessUntil([&] { return f.table.Statuses.size() >= 3; },
                                     std::chrono::seconds(30)));
     f.game.StopRequested = true;
     worker.NotifyStop();

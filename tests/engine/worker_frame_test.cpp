@@ -6,28 +6,13 @@
 #include <thread>
 
 #include "engine/HeadlessMainThread.h"
+#include "engine/HeadlessTable.h"
 #include "engine/PhaseWorker.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-class NullTable final : public ITable {
-public:
-    void ShowCurrentSeat() override {}
-    void ShowSeatPoints() override { ++shown; }
-    void ShowPots() override {}
-    void ShowTableCard() override {}
-    void ShowLastPlayer() override {}
-    void SetStatus(const std::string&) override {}
-    void SetCounterLook(int, CounterLook) override {}
-    void SetCounterText(int, const std::string&) override {}
-    std::string CounterText(int) const override { return {}; }
-    void SetValidVisible(bool) override {}
-    void ShowCounter() override {}
-    void ShowCharge() override {}
-    int shown = 0;  // only touched on the test's thread, through synchronous calls
-};
 
 // Waits on every timer in turn, with a synchronous call between waits, until stopped.
 class LoopingWorker final : public PhaseWorker {
@@ -66,8 +51,8 @@ struct Frame {
     TGameState game;
     TSettings settings;
     HeadlessMainThread main{HeadlessMainThread::Mode::Queued};
-    NullTable table;
     SilentSound sound;
+    HeadlessTable table{game, settings, sound};
     WorkerContext Context(double scale) { return {game, settings, main, table, sound, Pacing{scale}}; }
 };
 
@@ -119,7 +104,7 @@ TEST(WorkerFrame, ChangedDelayTakesEffectAtTheNextWait) {
     // The first player wait lasts 2.25 s; shortening the delays lets the worker loop quickly.
     f.settings.PlayerDelay = 1;
     f.settings.CardDelay = 1;
-    ASSERT_TRUE(f.main.ProcessUntil([&] { return f.table.shown >= 3; }, 20s));
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return f.table.SeatPointsShown >= 3; }, 20s));
     f.game.StopRequested = true;
     worker.NotifyStop();
     ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
