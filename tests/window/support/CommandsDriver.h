@@ -117,6 +117,7 @@ public:
             if (QWidget* modal = QApplication::activeModalWidget()) {
                 ++Count;
                 Last = modal->metaObject()->className();
+                LastTitle = modal->windowTitle();
                 if (auto* dialog = qobject_cast<QDialog*>(modal))
                     dialog->reject();
                 else
@@ -127,6 +128,7 @@ public:
     }
     int Count = 0;
     QString Last;
+    QString LastTitle;
 
 private:
     QTimer timer_;

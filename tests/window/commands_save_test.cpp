@@ -1,0 +1,296 @@
+// Saving and loading games through the window's commands: which names ask for
+// a file name, a load -> play -> save -> load round trip, a refused file, and
+// saves made at random moments of the computer seats' turns.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <random>
+
+#include "settings/SavedGame_CL.h"
+#include "window/support/CommandsDriver.h"
+#include "window/support/WindowFixture.h"
+
+namespace {
+
+constexpr int kSecond = 1000;
+
+std::optional<TSavedGame> ReadSaved(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QByteArray bytes = file.readAll();
+    return ParseSavedGame(reinterpret_cast<const std::uint8_t*>(bytes.constData()),
+                          static_cast<std::size_t>(bytes.size()));
+}
+
+std::int64_t TotalOf(const TGameState& game) {
+    std::int64_t total = 0;
+    for (const auto& seat : game.Seats) total += seat.Points;
+    for (auto pot : game.Pots) total += pot;
+    return total;
+}
+
+class SaveCommandsTest : public WindowTest {
+protected:
+    void Prepare(std::int16_t startChoice = 0) {
+        Settings.ConfirmSaveOnStop = false;
+        Settings.AutoPass = false;
+        Settings.StartPointsChoice = startChoice;
+        SaveSettings(Settings, {});
+        MakeWindow();
+    }
+    QString PathOf(const char* name) const { return QDir(Folder->Path()).filePath(name); }
+    QAction* Item(const char* name) { return ActionOf(*Window, name); }
+    bool HumanTurn() {
+        return Game.WaitingForHuman && Game.CurrentSeat == kSouth && Game.PanelReady &&
+               Window->ValidButton().isVisible() && !QApplication::activeModalWidget();
+    }
+    bool Idle() {
+        return !TForm_CLTestAccess::AnyWorker(*Window) &&
+               !TForm_CLTestAccess::PhaseTimer(*Window).isActive() &&
+               !QApplication::activeModalWidget() && !Game.StopRequested;
+    }
+    void StartAndReachHumanTurn(TablePlayer& player) {
+        player.PlaySouth = false;
+        Item("MenuNewPlay")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn(); }, 60 * kSecond));
+    }
+    void Stop() {
+        Item("MenuStopPlay")->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
+    }
+};
+
+TEST_F(SaveCommandsTest, OnlyTheDefaultFileNameInAnyCaseAsksForAName) {
+    Prepare();
+    {
+        // Nothing is dealt yet: Save writes nothing and asks nothing.
+        ModalCounter modals;
+        Window->MenuSavePlayClick();
+        Window->SaveAsPlayClick();
+        QTest::qWait(20);
+        EXPECT_EQ(modals.Count, 0);
+    }
+    TablePlayer player(*Window, Game);
+    StartAndReachHumanTurn(player);
+    ASSERT_TRUE(QDir().mkdir(PathOf("dossier")));
+    struct Row {
+        QString Name;
+        bool Asks;
+    };
+    const std::vector<Row> rows = {
+        {QStringLiteral("sans_nom.cl"), true}, {QStringLiteral("SANS_NOM.CL"), true},
+        {PathOf("dossier/Sans_Nom.CL"), true}, {PathOf("dossier/sans_Nom.Cl"), true},
+        {PathOf("partie.CL"), false},          {PathOf("Sans_Nom.CL.old"), false},
+        {PathOf("dossier/Sans_Nom"), false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.Name.toStdString());
+        Settings.GameFileName = row.Name.toStdString();
+        ModalCounter dialogs;  // cancels the name dialog if it opens
+        Item("MenuSavePlay")->trigger();
+        EXPECT_EQ(dialogs.Count, row.Asks ? 1 : 0);
+        EXPECT_EQ(Settings.GameFileName, row.Name.toStdString());
+        if (row.Asks) {
+            EXPECT_EQ(dialogs.LastTitle, QStringLiteral("Sauvegarder la partie"));
+            EXPECT_FALSE(QFileInfo::exists(row.Name));
+        } else {
+            EXPECT_EQ(QFileInfo(row.Name).size(), static_cast<qint64>(kSavedGameSize));
+        }
+    }
+    // Only the written file is left in the folder, no temporary one.
+    EXPECT_EQ(QDir(PathOf("dossier")).entryList(QDir::Files), QStringList{"Sans_Nom"});
+
+    // A name chosen in the dialog becomes the game's file.
+    Settings.GameFileName = kDefaultGameFileName;
+    AnswerFileDialog(PathOf("choisie.CL"));
+    Item("MenuSavePlay")->trigger();
+    EXPECT_EQ(Settings.GameFileName, PathOf("choisie.CL").toStdString());
+    EXPECT_TRUE(ReadSaved(PathOf("choisie.CL")).has_value());
+
+    // Save as always asks, even for a game with a file; cancelled, it changes nothing.
+    bool asked = false;
+    AnswerFileDialog(QString(), nullptr, &asked);
+    Item("SaveAsPlay")->trigger();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Settings.GameFileName, PathOf("choisie.CL").toStdString());
+    AnswerFileDialog(PathOf("autre.CL"));
+    Item("SaveAsPlay")->trigger();
+    EXPECT_EQ(Settings.GameFileName, PathOf("autre.CL").toStdString());
+    EXPECT_TRUE(ReadSaved(PathOf("autre.CL")).has_value());
+    Stop();
+}
+
+TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
+    Prepare();
+    TablePlayer player(*Window, Game);
+    StartAndReachHumanTurn(player);
+    // The first save of a game asks for its name.
+    AnswerFileDialog(PathOf("aller.CL"));
+    Item("MenuSavePlay")->trigger();
+    const std::optional<TSavedGame> first = ReadSaved(PathOf("aller.CL"));
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(*first, CaptureSavedGame(Game, Settings));
+    Stop();
+    EXPECT_TRUE(Game.Seats[kSouth].Hand.Empty());  // the table was reset
+
+    // Another game's settings in memory; the file's win on loading.
+    Settings.CardDelay = 7;
+    QString title;
+    AnswerFileDialog(PathOf("aller.CL"), &title);
+    Item("MenuLoadPlay")->trigger();
+    EXPECT_EQ(title, QStringLiteral("Charger une partie"));
+    EXPECT_EQ(Settings.GameFileName, PathOf("aller.CL").toStdString());
+    EXPECT_TRUE(Game.GameOpen);
+    EXPECT_FALSE(Game.SetupPending);
+    EXPECT_FALSE(Game.StopRequested);
+    EXPECT_EQ(Settings.CardDelay, first->CardDelay);
+    for (Seat s = 0; s < kSeatCount; ++s) {
+        EXPECT_EQ(Game.Seats[s].Hand, first->Hands[s]);
+        EXPECT_EQ(Game.Seats[s].Points, first->Points[s]);
+    }
+    EXPECT_EQ(Game.Pots, first->Pots);
+    EXPECT_TRUE(TForm_CLTestAccess::Setup(*Window));
+    EXPECT_FALSE(Item("MenuNewPlay")->isEnabled());
+    EXPECT_TRUE(Item("MenuStopPlay")->isEnabled());
+
+    // Play resumes from the loaded hands: no new deal.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn(); }, 60 * kSecond));
+    EXPECT_TRUE(Game.Dealt);
+    for (Seat s = 0; s < kSeatCount; ++s) {
+        for (int card = 0; card < kCardCount; ++card) {
+            if (Game.Seats[s].Hand.Contains(card)) {
+                EXPECT_TRUE(first->Hands[s].Contains(card))
+                    << "seat " << int(s) << " card " << card;
+            }
+        }
+    }
+    // The seats play on until a hand has changed and South's turn is back, so
+    // that the worker is suspended and the state stands still for the save.
+    bool moved = false;
+    player.OnTick = [&] {
+        std::array<CardSet, kSeatCount> hands;
+        for (Seat s = 0; s < kSeatCount; ++s) hands[s] = Game.Seats[s].Hand;
+        if (HumanTurn() && hands != first->Hands) {
+            moved = true;
+            player.PlaySouth = false;
+        }
+    };
+    player.PlaySouth = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return moved; }, 60 * kSecond));
+    player.OnTick = nullptr;
+
+    // Saving the loaded game writes back to its file without a dialog.
+    {
+        ModalCounter modals;
+        Item("MenuSavePlay")->trigger();
+        QTest::qWait(20);
+        EXPECT_EQ(modals.Count, 0) << modals.Last.toStdString();
+    }
+    const std::optional<TSavedGame> second = ReadSaved(PathOf("aller.CL"));
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(*second, CaptureSavedGame(Game, Settings));
+    TGameState fresh;
+    TSettings freshSettings;
+    std::vector<std::string> errors;
+    EXPECT_EQ(LoadGame(PathOf("aller.CL").toStdString(), fresh, freshSettings,
+                       [&](const std::string& e) { errors.push_back(e); }),
+              LoadResult::Loaded);
+    EXPECT_TRUE(errors.empty());
+    EXPECT_EQ(CaptureSavedGame(fresh, freshSettings), *second);
+    Stop();
+}
+
+TEST_F(SaveCommandsTest, ARefusedFileLeavesTheWindowAtRest) {
+    Prepare();
+    QFile bad(PathOf("abime.CL"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("0123456789");
+    bad.close();
+    const bool newGame = Game.NewGame;
+    const bool stop = Game.StopRequested;
+    const auto seats = Game.Seats;
+
+    QString message;
+    AnswerFileDialog(PathOf("abime.CL"));
+    OnNextModal<QMessageBox>([&](QMessageBox& box) {
+        message = box.text();
+        box.accept();
+    });
+    Item("MenuLoadPlay")->trigger();
+    EXPECT_EQ(message.toStdString(), InvalidGameMessage(PathOf("abime.CL").toStdString()));
+    EXPECT_FALSE(TForm_CLTestAccess::AnyWorker(*Window));
+    EXPECT_FALSE(Game.GameOpen);
+    EXPECT_EQ(Game.NewGame, newGame);
+    EXPECT_EQ(Game.StopRequested, stop);
+    EXPECT_EQ(Settings.GameFileName, "Sans_Nom.CL");
+    for (Seat s = 0; s < kSeatCount; ++s) EXPECT_EQ(Game.Seats[s].Points, seats[s].Points);
+    EXPECT_TRUE(Item("MenuNewPlay")->isEnabled());
+    EXPECT_TRUE(Item("MenuLoadPlay")->isEnabled());
+    EXPECT_EQ(QFileInfo(PathOf("abime.CL")).size(), 10);  // never written over
+}
+
+// Saves at random moments of the computer seats' turns: each file must be a
+// state the game passed through between two steps of the worker, so it loads,
+// and the points and compartments still add up to the four starting amounts.
+TEST_F(SaveCommandsTest, SavesAtRandomMomentsOfComputerTurnsAllLoad) {
+    Prepare(3);  // 8000 points each: no game end during the test
+    const std::int64_t total = 4 * 8000;
+    TablePlayer player(*Window, Game);
+    Item("MenuNewPlay")->trigger();
+    Settings.GameFileName = PathOf("hasard.CL").toStdString();
+
+    std::mt19937 rng(4242);
+    std::uniform_int_distribution<int> pause(0, 9);
+    int saves = 0, midStep = 0, heldAtOnce = 0;
+    std::vector<std::string> failures;
+    QTimer saver;
+    saver.setSingleShot(true);
+    bool busy = false;  // the save serves events, this timer's among them
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        saver.start(pause(rng));
+        if (busy || QApplication::activeModalWidget() || !TForm_CLTestAccess::Play(*Window) ||
+            Game.WaitingForHuman)
+            return;
+        busy = true;
+        // How the worker stands at this moment: at a step boundary or inside a
+        // step (the save then has to wait for the next boundary).
+        PhaseWorker* worker = TForm_CLTestAccess::Worker(*Window);
+        if (worker->TryHoldAtStep()) {
+            ++heldAtOnce;
+            worker->ReleaseStep();
+        } else {
+            ++midStep;  // the hold request stays raised; the save below takes it
+        }
+        QFile::remove(PathOf("hasard.CL"));
+        Window->MenuSavePlayClick();
+        ++saves;
+        TGameState fresh;
+        TSettings freshSettings;
+        const LoadResult result =
+            LoadGame(PathOf("hasard.CL").toStdString(), fresh, freshSettings, {});
+        if (result != LoadResult::Loaded) {
+            QFile file(PathOf("hasard.CL"));
+            file.open(QIODevice::ReadOnly);
+            failures.push_back("save " + std::to_string(saves) +
+                               " did not load: " + file.readAll().toHex(' ').toStdString());
+        } else if (TotalOf(fresh) != total) {
+            failures.push_back("save " + std::to_string(saves) + " totals " +
+                               std::to_string(TotalOf(fresh)));
+        }
+        busy = false;
+    });
+    saver.start(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return saves >= 200 || !failures.empty(); }, 240 * kSecond))
+        << saves << " saves";
+    saver.stop();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_GT(midStep, 0);  // the hold really had to wait for a boundary
+    RecordProperty("saves", saves);
+    RecordProperty("mid_step", midStep);
+    RecordProperty("held_at_once", heldAtOnce);
+    std::printf("saves %d, inside a step %d, at a boundary %d, human turns %d\n", saves, midStep,
+                heldAtOnce, player.HumanTurns);
+    Stop();
+}
+
+}  // namespace
