@@ -1,17 +1,14 @@
 #include "engine/PhaseWorker.h"
 
-#include <pthread.h>
-#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
-// Gives the calling thread the lowest scheduling priority the system allows,
-// so the table animation never competes with the window.
-void LowerOwnPriority() {
-    sched_param param{};
-    param.sched_priority = 0;
-    pthread_setschedparam(pthread_self(), SCHED_IDLE, &param);
-}
+// Gives the calling thread the lowest ordinary priority (nice 19), so the table
+// animation never competes with the window. The idle scheduling class would
+// starve the worker outright on a busy machine.
+void LowerOwnPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19); }
 
 }  // namespace
 
