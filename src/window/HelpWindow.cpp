@@ -15,6 +15,11 @@ THelpWindow::THelpWindow(QWidget* owner) : QDialog(owner), Browser_(new QTextBro
     Browser_->setObjectName(QStringLiteral("HelpBrowser"));
     // Links inside the file move within it; a web address goes to the browser.
     Browser_->setOpenExternalLinks(true);
+    // A long text reads better in a scalable face than in the window's small bitmap
+    // font, which has neither bold nor larger sizes for the headings.
+    QFont text(QStringLiteral("Liberation Sans"));
+    text.setPixelSize(14);
+    Browser_->setFont(text);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(Browser_);
