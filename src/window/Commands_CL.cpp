@@ -153,6 +153,10 @@ bool TForm_CL::SaveCurrentGame() {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
     bool saved = false;
+    // A selection in progress has moved ExpectedRank on while its cards are still in
+    // the hand, and what it claimed is not in the file: give it up, so the file
+    // holds the turn as it began.
+    if (Game.WaitingForHuman) PanelModel->CancelSelection();
     // A stop served meanwhile may have reset the table: there is no round left to save.
     if (!dealt || Game.Dealt) {
         saved = SaveGame(Settings.GameFileName, Game, Settings,

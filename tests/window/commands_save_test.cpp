@@ -200,6 +200,34 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
     Stop();
 }
 
+TEST_F(SaveCommandsTest, ASaveDuringTheHumansSelectionKeepsTheTurnAsItBegan) {
+    Prepare();
+    TablePlayer player(*Window, Game);
+    StartAndReachHumanTurn(player);
+    AnswerFileDialog(PathOf("choix.CL"));
+    // Pass until South can put a card down, then select it (claiming a marked card).
+    for (int turn = 0; turn < 40 && PlaySouthByRules(Game, Window->Panel(), true) == 0; ++turn) {
+        Window->ButtonValidClick();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn() || !Game.Dealt; }, 60 * kSecond));
+        if (!Game.Dealt) GTEST_SKIP() << "the round ended before South could play";
+    }
+    ASSERT_FALSE(Window->Panel().NoCardSelected());
+    Window->Panel().CancelSelection();
+    const std::int16_t rankBefore = Game.ExpectedRank;
+    const bool freeBefore = Game.FreeStart;
+    ASSERT_GT(PlaySouthByRules(Game, Window->Panel(), true), 0);
+    ASSERT_NE(Game.ExpectedRank, rankBefore);
+
+    Item("MenuSavePlay")->trigger();
+    const std::optional<TSavedGame> saved = ReadSaved(PathOf("choix.CL"));
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->ExpectedRank, rankBefore);
+    EXPECT_EQ(saved->FreeStart, freeBefore);
+    EXPECT_TRUE(Window->Panel().NoCardSelected());
+    EXPECT_EQ(Game.PlayedMarked, 0);
+    Stop();
+}
+
 TEST_F(SaveCommandsTest, ARefusedFileLeavesTheWindowAtRest) {
     Prepare();
     QFile bad(PathOf("abime.CL"));
