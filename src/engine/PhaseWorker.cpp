@@ -82,7 +82,7 @@ void PhaseWorker::Resume() {
 }
 
 void PhaseWorker::EnterStep() {
-    if (!threaded_) return;
+    if (!threaded_ || indivisible_ > 0) return;
     {
         // Give way to a window thread that asked to hold the worker.
         std::unique_lock lock(mutex_);
@@ -92,7 +92,7 @@ void PhaseWorker::EnterStep() {
 }
 
 void PhaseWorker::LeaveStep() {
-    if (threaded_) stepMutex_.unlock();
+    if (threaded_ && indivisible_ == 0) stepMutex_.unlock();
 }
 
 bool PhaseWorker::TryHoldAtStep() {

@@ -65,6 +65,19 @@ public:
 
 protected:
     virtual void Execute() = 0;
+    // While one of these lives, the worker cannot be held: the state it changes
+    // meanwhile (a run being put down, say) only makes sense as a whole.
+    class IndivisibleSteps {
+    public:
+        explicit IndivisibleSteps(PhaseWorker& worker) : worker_(worker) { ++worker_.indivisible_; }
+        ~IndivisibleSteps() { --worker_.indivisible_; }
+        IndivisibleSteps(const IndivisibleSteps&) = delete;
+        IndivisibleSteps& operator=(const IndivisibleSteps&) = delete;
+
+    private:
+        PhaseWorker& worker_;
+    };
+
     // Ends and joins a running thread. Every worker class calls it from its own
     // destructor, so the thread never runs on a half-destroyed object.
     void JoinWorkerThread();
@@ -107,5 +120,6 @@ private:
     // Held by the worker thread except while it waits or is suspended.
     std::mutex stepMutex_;
     bool holdRequested_ = false;  // guarded by mutex_
+    int indivisible_ = 0;         // the worker thread's own count
     bool threaded_ = false;
 };

@@ -86,21 +86,28 @@ void TPlayThread::PlayComputerTurn() {
             if (game.FreeStart) {
                 SetStatus(PlayStatus::FreeSelection);
                 WaitPlayer();
-                ChooseOpening();
-                PlayRun();
-                game.FreeStart = false;
-            } else {
-                PlayRun();
             }
-            Sync([this] {
-                if (FaceUp()) {
-                    panel_.TakeOffPlayedFaceUp();
+            {
+                // From the opening to the take-off, a save would catch cards put
+                // down but still in the hand and a compartment won but not paid.
+                IndivisibleSteps wholeRun(*this);
+                if (game.FreeStart) {
+                    ChooseOpening();
+                    PlayRun();
+                    game.FreeStart = false;
                 } else {
-                    panel_.TakeOffPlayedFaceDown();
+                    PlayRun();
                 }
-                Table().ShowTableCard();
-            });
-            putDown_ = 0;
+                Sync([this] {
+                    if (FaceUp()) {
+                        panel_.TakeOffPlayedFaceUp();
+                    } else {
+                        panel_.TakeOffPlayedFaceDown();
+                    }
+                    Table().ShowTableCard();
+                });
+                putDown_ = 0;
+            }
             WaitPlayer();
             FlashChangedPots();
             if (game.SequenceClosed) game.FreeStart = true;

@@ -171,6 +171,40 @@ TEST(WorkerFrame, HoldingAtAStepFreezesTheState) {
     worker.ReleaseStep();
 }
 
+// Waits in the middle of an indivisible pair of changes.
+class IndivisibleWorker final : public PhaseWorker {
+public:
+    using PhaseWorker::PhaseWorker;
+
+protected:
+    void Execute() override {
+        while (!Stopping()) {
+            {
+                IndivisibleSteps pair(*this);
+                ++Game().Pots[0];
+                WaitFixed();
+                ++Game().Pots[1];
+            }
+            WaitFixed();
+        }
+    }
+};
+
+TEST(WorkerFrame, AnIndivisibleSectionIsNeverHeldHalfWay) {
+    Frame f;
+    IndivisibleWorker worker(f.Context(0.01));
+    bool ended = false;
+    worker.Start([&] { ended = true; });
+    for (int i = 0; i < 100; ++i) {
+        ASSERT_TRUE(f.main.ProcessUntil([&] { return worker.TryHoldAtStep(); }, 10s));
+        EXPECT_EQ(f.game.Pots[0], f.game.Pots[1]);
+        worker.ReleaseStep();
+    }
+    f.game.StopRequested = true;
+    worker.NotifyStop();
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+}
+
 TEST(WorkerFrame, InlineRunCallsTheEndOnTheSameThread) {
     Frame f;
     HeadlessMainThread inlineMain(HeadlessMainThread::Mode::Inline);

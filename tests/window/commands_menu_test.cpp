@@ -142,10 +142,12 @@ std::string EnabledState(TForm_CL& window) {
 std::optional<Phase> CurrentPhase(TForm_CL& window, const TGameState& game) {
     QWidget* modal = QApplication::activeModalWidget();
     PhaseWorker* worker = TForm_CLTestAccess::Worker(window);
-    // The viewer of a deal runs inside the setup worker's end notification, and
-    // may already be hidden while its modal loop ends.
+    // The viewer of a deal runs inside the setup worker's end notification. A
+    // finished setup worker without the viewer is either before that notification
+    // or at the viewer's last moment (hidden while its modal loop ends): neither
+    // is a phase of its own.
     if (TForm_CLTestAccess::Setup(window) && worker->Finished()) {
-        if (qobject_cast<TFormTalon*>(modal) || !modal) return Phase::TalonShow;
+        if (qobject_cast<TFormTalon*>(modal)) return Phase::TalonShow;
         return std::nullopt;
     }
     if (modal) return std::nullopt;
