@@ -51,6 +51,8 @@ bool InstallFrenchTranslations(QApplication& app) {
 
 void SetUpApplication(QApplication& app) {
     app.setApplicationName(QString::fromUtf8(kApplicationTitle));
+    // Lets the desktop match the window with its entry and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.example.Corbelune"));
     // No display name: Qt would append it to every dialog's caption.
     QIcon icon;
     for (const char* path : {ArtPaths::kIcon48, ArtPaths::kIcon128, ArtPaths::kIcon256})
