@@ -36,6 +36,12 @@ void BeginNewGame(TGameState& game) {
     game.GameOpen = true;
 }
 
+void BeginLoadedGame(TGameState& game) {
+    BeginNewGame(game);
+    game.NewGame = false;
+    game.SetupPending = false;
+}
+
 void AfterSetup(TGameState& game) {
     game.WaitingForHuman = false;
     game.PanelReady = false;

@@ -20,6 +20,9 @@ void PickWinner(TGameState& game);
 // New game: NewGame, SetupPending, FreeStart and GameOpen raised; GameOver, Dealt
 // and StopRequested cleared. The points are those of the last reset.
 void BeginNewGame(TGameState& game);
+// Loading a game, before the file's values replace the saved fields: the same
+// flags, but no new dealer and no deal (a loaded round is already dealt).
+void BeginLoadedGame(TGameState& game);
 
 // The setup worker's end, before the talon viewer (or the reset after a stop).
 void AfterSetup(TGameState& game);

@@ -40,17 +40,6 @@ struct LoadFlags {
     }
 };
 
-// A loaded game resumes from its hands: the setup worker deals nothing.
-void BeginLoadedGame(TGameState& game) {
-    game.NewGame = false;
-    game.GameOver = false;
-    game.SetupPending = false;
-    game.Dealt = false;
-    game.FreeStart = true;
-    game.StopRequested = false;
-    game.GameOpen = true;
-}
-
 // Whether the game still has the name of a game without a file: only the file
 // part counts, in any letter case.
 bool HasDefaultFileName(const std::string& gameFileName) {
