@@ -11,10 +11,11 @@ function(cl_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# cl_add_tests(DEPS ... [LABELS ...]): one test program per *_test.cpp of the current folder,
-# so that a broken test file never stops the others from building.
+# cl_add_tests(DEPS ... [LABELS ...] [ENV ...] [DEFINITIONS ...] [BUILD_DEPS ...]): one test
+# program per *_test.cpp of the current folder, so that a broken test file never stops the
+# others from building. BUILD_DEPS are targets made first (the data files a test reads).
 function(cl_add_tests)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV;DEFINITIONS;BUILD_DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
@@ -25,6 +26,12 @@ function(cl_add_tests)
     add_executable(${target} ${src} ${support})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+    if(ARG_DEFINITIONS)
+      target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+    endif()
+    if(ARG_BUILD_DEPS)
+      add_dependencies(${target} ${ARG_BUILD_DEPS})
+    endif()
     # One ctest entry per program: list-valued properties (labels, environment)
     # pass through set_tests_properties unchanged.
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
@@ -33,4 +40,18 @@ function(cl_add_tests)
       set_tests_properties(${target} PROPERTIES ENVIRONMENT "${ARG_ENV}")
     endif()
   endforeach()
+endfunction()
+
+# cl_add_fuzzer(name SOURCES ... [DEPS ...]): a libFuzzer target, only when CL_FUZZ is on and
+# the compiler is clang; never part of the tests.
+function(cl_add_fuzzer name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT CL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    return()
+  endif()
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
