@@ -8,6 +8,7 @@
 
 #include "dialogs/DialogLook.h"
 #include "engine/Pacing.h"
+#include "engine/RoundEnd.h"
 
 using namespace DialogLook;
 
@@ -95,12 +96,10 @@ void TAttribForm::FormShow() {
     WinnerText->setText(SeatText(Settings, winner));
     SetTextColor(WinnerText, winner == kSouth ? kBlue : kBlack);
 
-    std::size_t row = 0;
-    for (Seat seat = kWest; seat <= kSouth && row < RowTexts.size(); ++seat) {
-        if (seat == winner) continue;
-        RowTexts[row]->setText(SeatText(Settings, seat));
-        SetTextColor(RowTexts[row], seat == kSouth ? kBlue : kBlack);
-        ++row;
+    const std::array<Seat, 3> paying = PayingSeats(winner);
+    for (std::size_t row = 0; row < RowTexts.size() && row < paying.size(); ++row) {
+        RowTexts[row]->setText(SeatText(Settings, paying[row]));
+        SetTextColor(RowTexts[row], paying[row] == kSouth ? kBlue : kBlack);
     }
 }
 

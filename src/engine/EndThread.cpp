@@ -1,5 +1,7 @@
 #include "engine/EndThread.h"
 
+#include "engine/RoundEnd.h"
+
 namespace {
 constexpr std::int16_t kRoundEndSound = 10;
 constexpr std::int16_t kChargeSound = 2;
@@ -28,8 +30,8 @@ void TEndThread::Execute() {
 void TEndThread::ForEachPayingSeat(const std::function<void(Seat)>& fn) {
     TGameState& game = Game();
     game.LoserNumber = 1;
-    for (Seat seat = kWest; seat <= kSouth && !game.StopRequested; ++seat) {
-        if (seat == game.RoundWinner) continue;
+    for (Seat seat : PayingSeats(game.RoundWinner)) {
+        if (game.StopRequested) break;
         fn(seat);
         ++game.LoserNumber;
     }

@@ -1,5 +1,14 @@
 #include "engine/RoundEnd.h"
 
+std::array<Seat, 3> PayingSeats(Seat winner) {
+    std::array<Seat, 3> seats{};
+    std::size_t n = 0;
+    for (Seat seat = kWest; seat <= kSouth; ++seat) {
+        if (seat != winner && n < seats.size()) seats[n++] = seat;
+    }
+    return seats;
+}
+
 bool CanPayNextStakes(TGameState& game, const TSettings& settings) {
     for (Seat seat = kWest; seat <= kSouth; ++seat) {
         std::int32_t remaining = game.Seats[seat].Points;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/Const_CL.h"
 
 // ---- After the round end -------------------------------------------------------
@@ -7,6 +9,10 @@
 // Whether every seat (West, North, East, South) keeps at least 1 point after each
 // of the next round's five stakes. On the first seat that fails: GameOver and
 // StopRequested are raised, CurrentSeat := that seat, and the answer is false.
+// The three seats that pay the round's winner, in counting order: West, North,
+// East, South without the winner (LoserNumber 1, 2, 3).
+std::array<Seat, 3> PayingSeats(Seat winner);
+
 bool CanPayNextStakes(TGameState& game, const TSettings& settings);
 
 // CurrentSeat := the seat with the most points, more than 0 and than every seat
