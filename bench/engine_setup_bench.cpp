@@ -4,8 +4,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/BeginPlay_Thread_CL.h"
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 #include "engine/PhaseWorker.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "cards/DisplayCard_CL.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessTable.h"
 
 namespace {
 

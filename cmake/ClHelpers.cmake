@@ -1,12 +1,11 @@
-# cl_add_library(name [QT] DEPS ...): a static library of every .cpp in the current folder.
+# cl_add_library(name SOURCES ... [DEPS ...]): a static library of the listed sources (paths
+# relative to the current folder). A listed file that is missing stops the configuration.
 function(cl_add_library name)
-  cmake_parse_arguments(ARG "QT" "" "DEPS;SOURCES" ${ARGN})
-  if(ARG_SOURCES)
-    set(sources ${ARG_SOURCES})
-  else()
-    file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "cl_add_library(${name}): no SOURCES listed")
   endif()
-  add_library(${name} STATIC ${sources})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()

@@ -1,9 +1,7 @@
 #include "dialogs/AttribForm_CL.h"
 
 #include <QEvent>
-#include <QEventLoop>
 #include <QLabel>
-#include <QPointer>
 #include <QTimer>
 
 #include "dialogs/DialogLook.h"
@@ -83,6 +81,11 @@ TAttribForm::TAttribForm(QWidget* mainWindow, const TGameState& game, const TSet
     StaticText5 = AddLabel(this, {}, ox + 27, oy + 200, 289, Qt::AlignHCenter);
     SetTextColor(StaticText5, kRed);
 
+    ChargeTimer = new QTimer(this);
+    ChargeTimer->setSingleShot(true);
+    ChargeTimer->setTimerType(Qt::PreciseTimer);
+    connect(ChargeTimer, &QTimer::timeout, this, &TAttribForm::ChargeStep);
+
     hide();
     if (mainWindow) mainWindow->installEventFilter(this);
 }
@@ -111,31 +114,64 @@ void TAttribForm::ShowCounter(const TGameState& game) {
     if (counter) counter->setText(QString::number(game.CounterValue));
 }
 
-void TAttribForm::ShowCharge(const TGameState& game, const TSettings& settings) {
+void TAttribForm::ShowCharge(const TGameState& game, const TSettings& settings,
+                             std::function<void()> cleared) {
+    EndCharge();
     StaticText5->clear();
     const auto pot = MarkedIndex(game.ChargedCard);
     if (!pot) return;
-    // The panel may go away with the window while a pause runs the event loop.
-    const QPointer<TAttribForm> alive(this);
-    const QString message = SeatText(settings, game.CountedSeat) +
-                            QStringLiteral(" double la mise sur ") + MarkedCardText(*pot);
-    Pause(250);
-    if (!alive) return;
-    StaticText5->setText(message);
-    Pause(1000);
-    if (!alive) return;
-    StaticText5->clear();
-    Pause(500);
+    ChargeMessage = SeatText(settings, game.CountedSeat) + QStringLiteral(" double la mise sur ") +
+                    MarkedCardText(*pot);
+    ChargeCleared = std::move(cleared);
+    ChargeStage = 1;
+    ChargeStepAfter(250);
 }
 
-void TAttribForm::Pause(int ms) {
+bool TAttribForm::ChargeShowing() const { return ChargeStage != 0; }
+
+void TAttribForm::ChargeStepAfter(int ms) {
     const auto wait = Pacing{PauseScale}.Scaled(ms);
-    if (wait.count() <= 0) return;
-    // A local loop, so that the window repaints and answers while the worker
-    // that asked for the message stays blocked in its synchronous call.
-    QEventLoop loop;
-    QTimer::singleShot(wait, Qt::PreciseTimer, &loop, &QEventLoop::quit);
-    loop.exec();
+    if (wait.count() <= 0) {
+        ChargeStep();
+        return;
+    }
+    ChargeTimer->start(wait);
+}
+
+void TAttribForm::ChargeStep() {
+    switch (ChargeStage) {
+        case 1:
+            StaticText5->setText(ChargeMessage);
+            ChargeStage = 2;
+            ChargeStepAfter(1000);
+            break;
+        case 2:
+            StaticText5->clear();
+            ChargeStage = 3;
+            ChargeStepAfter(500);
+            break;
+        case 3: {
+            std::function<void()> cleared = std::move(ChargeCleared);
+            EndCharge();
+            if (cleared) cleared();
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void TAttribForm::EndCharge() {
+    ChargeTimer->stop();
+    ChargeStage = 0;
+    ChargeCleared = nullptr;
+}
+
+void TAttribForm::hideEvent(QHideEvent* event) {
+    // Nothing waits for a message the player no longer sees.
+    EndCharge();
+    StaticText5->clear();
+    QFrame::hideEvent(event);
 }
 
 void TAttribForm::showEvent(QShowEvent* event) {

@@ -3,10 +3,12 @@
 #include <QFrame>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "engine/Const_CL.h"
 
 class QLabel;
+class QTimer;
 
 // "Attribution des gains": the borderless panel shown inside the main window
 // while the round end counts the hands. It names the winner, lists the three
@@ -32,10 +34,14 @@ public:
     void FormShow();
     // CounterValue into counter CounterIndex: 1-3 CC1-CC3, 4-6 CT1-CT3.
     void ShowCounter(const TGameState& game);
-    // The doubling message for ChargedCard and CountedSeat. Returns once the
-    // message has been cleared; the window keeps painting and taking events
-    // during the pauses (250, 1000 and 500 ms, times PauseScale).
-    void ShowCharge(const TGameState& game, const TSettings& settings);
+    // The doubling message for ChargedCard and CountedSeat: it appears after
+    // 250 ms, stays 1000 ms, and `cleared` is called 500 ms after it went
+    // (times PauseScale). Returns at once; the window's loop runs the pauses.
+    // Hiding the panel ends a message under way without calling `cleared`.
+    void ShowCharge(const TGameState& game, const TSettings& settings,
+                    std::function<void()> cleared);
+    // A doubling message is under way.
+    bool ChargeShowing() const;
 
     void SetPauseScale(double scale) { PauseScale = scale; }
 
@@ -54,13 +60,21 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CentreOnParent();
-    void Pause(int ms);
+    // The next step of the doubling message, after ms (times PauseScale).
+    void ChargeStepAfter(int ms);
+    void ChargeStep();
+    void EndCharge();
 
     const TGameState& Game;
     const TSettings& Settings;
     double PauseScale = 1.0;
+    QTimer* ChargeTimer = nullptr;
+    int ChargeStage = 0;  // 0 none, 1 before the message, 2 shown, 3 after it
+    QString ChargeMessage;
+    std::function<void()> ChargeCleared;
 };

@@ -55,7 +55,7 @@ void TEndThread::CountHands() {
     for (int k = 0; k < kPotCount; ++k) {
         if ((game.Seats[kSouth].MarkedHeld & (1u << k)) == 0) continue;
         countedCard_ = kMarkedCardOfPot[static_cast<std::size_t>(k)];
-        Sync([this] { ChargeMarkedCard(); });
+        ChargeMarkedCard();
         WaitCard();
     }
     WaitCard();
@@ -87,7 +87,7 @@ void TEndThread::CountHand() {
         AddCardPoints();
         game.CountedSeat = game.CurrentSeat;
         countedCard_ = game.ShownCards[static_cast<std::size_t>(index)];
-        Sync([this] { ChargeMarkedCard(); });
+        ChargeMarkedCard();
         WaitCard();
         Sync([this, index] { panel_.HideSlot(index); });
         game.TableCard = countedCard_;
@@ -112,9 +112,14 @@ void TEndThread::AddCardPoints() {
 void TEndThread::ChargeMarkedCard() {
     TGameState& game = Game();
     game.ChargedCard = countedCard_;
-    Table().ShowCharge();
     const auto pot = MarkedIndex(countedCard_);
+    ResetSignal();
+    Sync([this] { Table().ShowCharge([this] { Signal(); }); });
     if (!pot) return;
+    // The doubling comes once the player has read the message; the worker
+    // waits for it here, never the window thread.
+    AwaitSignal();
+    if (Stopping()) return;
     // The holder pays the compartment's content into it again, whatever the multiplier.
     auto& content = game.Pots[static_cast<std::size_t>(*pot)];
     content *= 2;
@@ -122,8 +127,10 @@ void TEndThread::ChargeMarkedCard() {
     TSeatState& holder = game.Seats[game.CurrentSeat % kSeatCount];
     holder.MarkedHeld &= static_cast<MarkedSet>(~(1u << *pot));
     holder.Points -= content / 2;
-    Table().ShowPots();
-    Table().ShowSeatPoints();
+    Sync([this] {
+        Table().ShowPots();
+        Table().ShowSeatPoints();
+    });
 }
 
 void TEndThread::SettlePayments() {

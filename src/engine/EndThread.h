@@ -30,7 +30,7 @@ private:
     void CountHands();
     void CountHand();
     void AddCardPoints();
-    void ChargeMarkedCard();  // window thread
+    void ChargeMarkedCard();
     void SettlePayments();
     void ForEachPayingSeat(const std::function<void(Seat)>& fn);
 

@@ -84,24 +84,38 @@ void PhaseWorker::Resume() {
 void PhaseWorker::EnterStep() {
     if (!threaded_ || indivisible_ > 0) return;
     {
-        // Give way to a window thread that asked to hold the worker.
+        // Give way to a window thread that asked to hold the worker; a worker
+        // told to end never waits for anyone.
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !holdRequested_; });
+        wake_.wait(lock, [this] { return !holdRequested_ || terminated_; });
     }
     stepMutex_.lock();
 }
 
 void PhaseWorker::LeaveStep() {
-    if (threaded_ && indivisible_ == 0) stepMutex_.unlock();
-}
-
-bool PhaseWorker::TryHoldAtStep() {
-    if (!threaded_) return true;
+    if (!threaded_ || indivisible_ > 0) return;
+    stepMutex_.unlock();
+    std::function<void()> atBoundary;
     {
         std::lock_guard lock(mutex_);
-        holdRequested_ = true;
+        if (holdRequested_) atBoundary = std::move(atBoundary_);
+        atBoundary_ = nullptr;
     }
-    return stepMutex_.try_lock();
+    // The window thread asked to hold the worker while it was in a step: tell
+    // it that the hold can be taken now.
+    if (atBoundary) atBoundary();
+}
+
+bool PhaseWorker::TryHoldAtStep(std::function<void()> atBoundary) {
+    if (!threaded_) return true;
+    std::lock_guard lock(mutex_);
+    holdRequested_ = true;
+    if (stepMutex_.try_lock()) {
+        atBoundary_ = nullptr;
+        return true;
+    }
+    atBoundary_ = std::move(atBoundary);
+    return false;
 }
 
 void PhaseWorker::ReleaseStep() {
@@ -145,6 +159,29 @@ void PhaseWorker::SuspendSelf() {
         });
         resumeRequested_ = false;
         suspended_ = false;
+    }
+    EnterStep();
+}
+
+void PhaseWorker::Signal() {
+    std::lock_guard lock(mutex_);
+    signalled_ = true;
+    wake_.notify_all();
+}
+
+void PhaseWorker::ResetSignal() {
+    std::lock_guard lock(mutex_);
+    signalled_ = false;
+}
+
+void PhaseWorker::AwaitSignal() {
+    LeaveStep();
+    {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [this] {
+            return signalled_ || terminated_ || ctx_.Game.StopRequested.Load();
+        });
+        signalled_ = false;
     }
     EnterStep();
 }

@@ -50,12 +50,18 @@ public:
 
     // Window thread: holds the worker at a step boundary (in a wait, in the
     // suspension, or at the end of a wait), so the game state can be read whole,
-    // e.g. to save it. Returns false while the worker is between two steps: it
-    // will stop at its next boundary; serve the window's events (the worker may be
-    // waiting on a synchronous call) and try again. When it returns true, call
-    // ReleaseStep once done. Always true for a worker run with RunHere.
-    bool TryHoldAtStep();
+    // e.g. to save it. When it returns true, call ReleaseStep once done. It
+    // returns false while the worker is in the middle of a step: the request
+    // stays, the worker stops at its next boundary and then calls atBoundary on
+    // its own thread (post from there to the window thread and try again: the
+    // hold then succeeds). Always true for a worker run with RunHere.
+    bool TryHoldAtStep(std::function<void()> atBoundary = {});
     void ReleaseStep();
+
+    // Window thread: ends a wait of AwaitSignal (a message the worker waits
+    // to see finished on the screen, say). A signal given before the wait
+    // begins is kept for it.
+    void Signal();
 
     // While set, a suspension calls this instead of blocking (self-play: the
     // window thread is the worker's own thread, so nobody else could resume it).
@@ -92,6 +98,10 @@ protected:
     void Sync(const std::function<void()>& fn);
     // Blocks until Resume() or a stop.
     void SuspendSelf();
+    // Forgets an earlier Signal(); then AwaitSignal blocks until the next one
+    // or a stop. Both are step boundaries.
+    void ResetSignal();
+    void AwaitSignal();
     // Plays a sound when SoundOn is set.
     void PlaySound(std::int16_t number, PlayMode mode);
     // Sets the player label to text (composed on the window thread).
@@ -120,6 +130,8 @@ private:
     // Held by the worker thread except while it waits or is suspended.
     std::mutex stepMutex_;
     bool holdRequested_ = false;  // guarded by mutex_
+    std::function<void()> atBoundary_;  // guarded by mutex_
+    bool signalled_ = false;            // guarded by mutex_
     int indivisible_ = 0;         // the worker thread's own count
     bool threaded_ = false;
 };

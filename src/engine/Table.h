@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "settings/Settings_CL.h"
@@ -43,7 +44,10 @@ public:
     virtual void SetValidVisible(bool visible) = 0;
 
     // Gains dialog: show CounterValue in counter CounterIndex; show the doubling
-    // message for ChargedCard and CountedSeat (returns once it has been cleared).
+    // message for ChargedCard and CountedSeat. ShowCharge returns at once; for
+    // a marked card it calls `cleared` on the window thread once the message
+    // has been shown and cleared again (it may call it before returning). A
+    // message cut short by the dialog's hiding never calls it.
     virtual void ShowCounter() = 0;
-    virtual void ShowCharge() = 0;
+    virtual void ShowCharge(std::function<void()> cleared) = 0;
 };

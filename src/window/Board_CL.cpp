@@ -71,18 +71,18 @@ void TForm_CL::ShowSeatLabelsFor(int seat) { ShowSeatLabels(SeatLabels, seat, Ga
 
 void TForm_CL::ShowCurrentSeat() { SeatDisplay_->ShowCurrentSeat(); }
 
-void TForm_CL::ShowPlayerLabel() {
+void TForm_CL::ShowPlayerLabel(PlayerLabelMode mode) {
     const QString name = QString::fromStdString(SeatName(Settings, Game.CurrentSeat));
-    switch (PlayerLabelMode) {
-        case PlayerLabelModes::Winner:
+    switch (mode) {
+        case PlayerLabelMode::Winner:
             SetTextColour(*Display_Player, kLime);
             Display_Player->setText(name + QStringLiteral(" gagne la partie félicitation!"));
             break;
-        case PlayerLabelModes::SeatName:
+        case PlayerLabelMode::SeatName:
             SetTextColour(*Display_Player, kYellow);
             Display_Player->setText(name);
             break;
-        case PlayerLabelModes::Blank:
+        case PlayerLabelMode::Blank:
             SetTextColour(*Display_Player, kYellow);
             Display_Player->setText(QStringLiteral(" "));
             break;
@@ -115,4 +115,6 @@ void TForm_CL::SetValidVisible(bool visible) { ButtonValid->setVisible(visible);
 
 void TForm_CL::ShowCounter() { GainsDialog_->ShowCounter(Game); }
 
-void TForm_CL::ShowCharge() { GainsDialog_->ShowCharge(Game, Settings); }
+void TForm_CL::ShowCharge(std::function<void()> cleared) {
+    GainsDialog_->ShowCharge(Game, Settings, std::move(cleared));
+}

@@ -11,96 +11,37 @@
 
 #include "cards/Textures.h"
 #include "dialogs/About_CL.h"
-#include "engine/RoundEnd.h"
+#include "dialogs/Score_CL.h"
+#include "dialogs/Talon_CL.h"
 #include "settings/Config_CL.h"
 #include "settings/SavedGame_CL.h"
 #include "window/AppSetup.h"
 #include "window/HelpWindow.h"
 #include "window/Main_CL.h"
 
-namespace {
-
-// The state flags the load command sets before reading the file, kept so that
-// a file the loader refuses leaves the window exactly as it was.
-struct LoadFlags {
-    bool NewGame, GameOver, SetupPending, Dealt, FreeStart, StopRequested, GameOpen;
-
-    static LoadFlags Of(const TGameState& game) {
-        return {game.NewGame,   game.GameOver,      game.SetupPending, game.Dealt,
-                game.FreeStart, game.StopRequested, game.GameOpen};
-    }
-    void PutBack(TGameState& game) const {
-        game.NewGame = NewGame;
-        game.GameOver = GameOver;
-        game.SetupPending = SetupPending;
-        game.Dealt = Dealt;
-        game.FreeStart = FreeStart;
-        game.StopRequested = StopRequested;
-        game.GameOpen = GameOpen;
-    }
-};
-
-// Whether the game still has the name of a game without a file: only the file
-// part counts, in any letter case.
-bool HasDefaultFileName(const std::string& gameFileName) {
-    return QFileInfo(QString::fromStdString(gameFileName))
-               .fileName()
-               .compare(QString::fromUtf8(kDefaultGameFileName), Qt::CaseInsensitive) == 0;
-}
-
-}  // namespace
-
 // ---- Game ------------------------------------------------------------------------
 
-void TForm_CL::MenuNewPlayClick() {
-    BeginNewGame(Game);
-    Settings.GameFileName = kDefaultGameFileName;
-    SetMenusRunning();
-    StartSetup();
-}
+void TForm_CL::MenuNewPlayClick() { Sequencer_->NewGame(); }
 
 void TForm_CL::MenuLoadPlayClick() {
-    // Only a window at rest loads a game (the item is enabled only then).
-    if (!MenuLoadPlay->isEnabled() || AnyWorker()) return;
-    const std::string previousName = Settings.GameFileName;
-    if (!ChooseGameFile(true, GameFileDialog(true), Settings.GameFileName)) return;
-
-    const LoadFlags before = LoadFlags::Of(Game);
-    BeginLoadedGame(Game);
-    const LoadResult result = LoadGame(Settings.GameFileName, Game, Settings,
-                                       [this](const std::string& text) { ShowPlainBox(text); });
-    if (result == LoadResult::Rejected) {
-        // The message has been shown and nothing was read: no game starts
-        // from whatever the table holds.
-        before.PutBack(Game);
-        Settings.GameFileName = previousName;
-        return;
-    }
-    ApplyTextureColor(Settings);
-    ShowTableCard();
-    PanelModel->ShowHandFaceUp();
-    ShowCurrentSeat();
-    SetMenusRunning();
-    ShowPots();
-    ShowSeatPoints();
-    ApplySettings();
-    StartSetup();
+    // Only a table at rest loads a game (the item is enabled only then).
+    if (!Sequencer_->Commands().LoadPlay || Sequencer_->AnyWorker()) return;
+    std::string fileName = Settings.GameFileName;
+    if (!ChooseGameFile(true, GameFileDialog(true), fileName)) return;
+    Sequencer_->LoadGame(fileName);
 }
 
-void TForm_CL::MenuStopPlayClick() { StopGame(); }
-
-void TForm_CL::MenuSavePlayClick() {
-    if (!Game.Dealt) return;
-    if (!HasDefaultFileName(Settings.GameFileName) ||
-        ChooseGameFile(false, GameFileDialog(false), Settings.GameFileName)) {
-        SaveCurrentGame();
-    }
+bool TForm_CL::LoadGameFile(const std::string& fileName) {
+    return ::LoadGame(fileName, Game, Settings, [this](const std::string& text) {
+               ShowPlainBox(text);
+           }) != LoadResult::Rejected;
 }
 
-void TForm_CL::SaveAsPlayClick() {
-    if (Game.Dealt && ChooseGameFile(false, GameFileDialog(false), Settings.GameFileName))
-        SaveCurrentGame();
-}
+void TForm_CL::MenuStopPlayClick() { Sequencer_->Stop(); }
+
+void TForm_CL::MenuSavePlayClick() { Sequencer_->Save(); }
+
+void TForm_CL::SaveAsPlayClick() { Sequencer_->SaveAs(); }
 
 void TForm_CL::MenuQuitClick() { close(); }
 
@@ -113,47 +54,27 @@ QFileDialog& TForm_CL::GameFileDialog(bool open) {
     return *dialog;
 }
 
-PhaseWorker* TForm_CL::RunningWorker() const {
-    if (SetupWorker) return SetupWorker.get();
-    if (PlayWorker) return PlayWorker.get();
-    return RoundEndWorker.get();
+bool TForm_CL::SaveCurrentGame() {
+    return SaveGame(Settings.GameFileName, Game, Settings,
+                    [this](const std::string& text) { ShowPlainBox(text); });
 }
 
-bool TForm_CL::SaveCurrentGame() {
-    // A save asked for from inside another one (a key served while waiting for
-    // the worker) would try to hold a worker this thread already holds.
-    if (SavingGame) return false;
-    SavingGame = true;
-    const bool dealt = Game.Dealt;
-    // The worker changes the state in steps; the file must hold a state
-    // between two of them. A worker suspended for the human or blocked in a
-    // wait is held at once; one in the middle of a step may be waiting on a
-    // synchronous call into this thread, so the window's events are served
-    // until it reaches its next boundary. The worker is looked up afresh each
-    // time: it may end (and a new one start) while the events are served.
-    PhaseWorker* held = nullptr;
-    for (;;) {
-        PhaseWorker* worker = RunningWorker();
-        if (!worker) break;
-        if (worker->TryHoldAtStep()) {
-            held = worker;
-            break;
+StopAnswer TForm_CL::AskSaveOnStop() {
+    if (Env.StopQuestion) {
+        switch (Env.StopQuestion()) {
+            case 0: return StopAnswer::Yes;
+            case 1: return StopAnswer::No;
+            default: return StopAnswer::Cancel;
         }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
-    bool saved = false;
-    // A selection in progress has moved ExpectedRank on while its cards are still in
-    // the hand, and what it claimed is not in the file: give it up, so the file
-    // holds the turn as it began.
-    if (Game.WaitingForHuman) PanelModel->CancelSelection();
-    // A stop served meanwhile may have reset the table: there is no round left to save.
-    if (!dealt || Game.Dealt) {
-        saved = SaveGame(Settings.GameFileName, Game, Settings,
-                         [this](const std::string& text) { ShowPlainBox(text); });
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Avertissement"),
+                    QStringLiteral("Sauvegarder la partie en cours ?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, this);
+    switch (box.exec()) {
+        case QMessageBox::Yes: return StopAnswer::Yes;
+        case QMessageBox::No: return StopAnswer::No;
+        default: return StopAnswer::Cancel;
     }
-    if (held) held->ReleaseStep();
-    SavingGame = false;
-    return saved;
 }
 
 // ---- Options ---------------------------------------------------------------------
@@ -163,14 +84,14 @@ void TForm_CL::ConfigConfortClick() { OpenSettings(TFormConfig::kComfortPage); }
 void TForm_CL::ConfigGameClick() { OpenSettings(TFormConfig::kGamePage); }
 
 void TForm_CL::OpenSettings(int page) {
+    bool ok = false;
     {
         TFormConfig config(
             this, Settings, Game, &TextureImage,
             [this](const std::string& text) { ShowPlainBox(text); }, page);
-        if (config.exec() == QDialog::Accepted) ApplySettings();
+        ok = config.exec() == QDialog::Accepted;
     }
-    // The dialog may have given every seat a new starting amount.
-    if (Game.NewGame) ShowSeatPoints();
+    Sequencer_->SettingsClosed(ok);
 }
 
 void TForm_CL::ApplySettings() {
@@ -194,16 +115,38 @@ void TForm_CL::ApplySettings() {
     south.update();
 }
 
-void TForm_CL::VisuScoresClick() { ShowScores(); }
+void TForm_CL::VisuScoresClick() {
+    TFormScore scores(this, Game, Settings);
+    scores.exec();
+}
 
 void TForm_CL::VisuTalonClick() {
     // Also blocks the double click on the talon picture.
     if (!VisuTalon->isEnabled()) return;
     try {
-        ShowTalonViewer(false);
+        ShowTalonViewer();
     } catch (...) {
         // A viewer that could not be made or shown simply does not appear.
     }
+}
+
+TFormTalon* TForm_CL::CreateTalonViewer(bool autoClose) {
+    auto* viewer = new TFormTalon(this, Game, Settings, ListCard, autoClose, ScreenWidth);
+    viewer->SetPauseScale(Pacing_.Scale);
+    return viewer;
+}
+
+void TForm_CL::CloseTalonViewer() {
+    if (OpenTalon) OpenTalon->done(QDialog::Accepted);
+}
+
+void TForm_CL::ShowTalonViewer() {
+    TFormTalon* viewer = CreateTalonViewer(false);
+    viewer->setAttribute(Qt::WA_DeleteOnClose, false);
+    OpenTalon = viewer;
+    viewer->exec();
+    OpenTalon = nullptr;
+    delete viewer;
 }
 
 // ---- Help --------------------------------------------------------------------------

@@ -33,7 +33,6 @@ private:
 
 namespace {
 
-constexpr int kPhaseTimerMs = 300;
 constexpr int kStatusBarHeight = 21;
 constexpr std::array<int, 4> kStatusPanelWidths = {150, 110, 110, 110};
 constexpr std::array<int, 5> kCounterTops = {44, 84, 124, 164, 204};
@@ -115,12 +114,6 @@ void TForm_CL::CreateControls() {
     Panel2->setGeometry(24, 332, 81, 105);
     ImageTalon = MakePicture(Panel2, "ImageTalon", QRect(0, 0, 81, 105));
     ImageTalon->installEventFilter(this);
-
-    TimerP = new QTimer(this);
-    TimerP->setObjectName(QStringLiteral("TimerP"));
-    TimerP->setSingleShot(true);
-    TimerP->setInterval(static_cast<int>(Pacing_.Scaled(kPhaseTimerMs).count()));
-    connect(TimerP, &QTimer::timeout, this, &TForm_CL::TimerPTimer);
 }
 
 void TForm_CL::CreateSeatLabels() {

@@ -19,9 +19,12 @@
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
 #include "dialogs/AttribForm_CL.h"
+#include "dialogs/Talon_CL.h"
 #include "dialogs/UnitSplash.h"
+#include "settings/SavedGame_CL.h"
 #include "window/AppSetup.h"
 #include "window/QtMainThread.h"
+#include "window/SequencerView.h"
 #include "window/SystemMenu.h"
 
 namespace {
@@ -51,14 +54,12 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     CreateControls();
     CreateMenus();
     CreateStatusBar();
-    PlayerLabelMode = PlayerLabelModes::SeatName;
 
     // The gains dialog lives inside the window, hidden until a round end.
     GainsDialog_ = new TAttribForm(this, Game, Settings);
     GainsDialog_->SetPauseScale(Pacing_.Scale);
 
-    // The display hooks are this window itself; no play worker yet.
-    PlayWorkerHook = nullptr;
+    // The display hooks are this window itself.
     ScreenWidth = 0;
 
     // The sound player; the talon picture's work image and the panel
@@ -74,12 +75,13 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
         ShowSeatLabels(SeatLabels, seat < kSeatCount ? seat : kNoSeatHighlighted, Game);
     });
+    CreateSequencer();
 
     // The card pictures of this screen, and the placements of its layout.
     CheckScreenWidth();
     if (PicturesFailed) return;
-    LayoutPending = true;
     ApplyScreenLayout();
+    PanelModel->ShowHandFaceUp();
 
     SetDefaultSettings(Settings);
     LoadSettings(Settings, [this](const std::string& text) { ShowPlainBox(text); });
@@ -101,8 +103,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     ApplyTextureColor(Settings);
     ShowTableCard();
 
-    SetMenusIdle();
-
+    // The menus start idle: the sequencer has published its commands.
     Game.LastPlayerKnown = false;
     ShowLastPlayer();
 
@@ -111,7 +112,9 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
 
 TForm_CL::~TForm_CL() {
     ShuttingDown = true;
-    EndWorkersForExit();
+    // A worker may be blocked in a synchronous call into this thread: those
+    // calls are served until every worker has left.
+    Sequencer_->EndWorkersForExit([this] { MainThread_->ServePending(); });
     if (Sound) Sound->Stop();
     // Its application-wide key filter must not outlive the window's parts.
     delete SysMenu_;
@@ -122,32 +125,15 @@ IMainThread& TForm_CL::MainThread() { return *MainThread_; }
 
 const CardLayout& TForm_CL::Layout() const { return CardLayoutFor(ScreenWidth); }
 
-WorkerContext TForm_CL::MakeWorkerContext() {
-    return WorkerContext{Game, Settings, *MainThread_, *this, *Sound, Pacing_};
-}
-
-bool TForm_CL::AnyWorker() const { return SetupWorker || PlayWorker || RoundEndWorker; }
-
-void TForm_CL::EndWorkersForExit() {
-    std::array<PhaseWorker*, 3> workers{SetupWorker.get(), PlayWorker.get(), RoundEndWorker.get()};
-    bool any = false;
-    for (PhaseWorker* worker : workers)
-        if (worker) any = true;
-    if (!any) return;
-    // A worker may be blocked in a synchronous call into this thread: keep
-    // serving those calls until every worker has left its main function.
-    Game.StopRequested = true;
-    for (PhaseWorker* worker : workers)
-        if (worker) worker->Terminate();
-    for (PhaseWorker* worker : workers) {
-        while (worker && !worker->Finished()) {
-            MainThread_->ServePending();
-            QThread::msleep(1);
-        }
-    }
-    SetupWorker.reset();
-    PlayWorker.reset();
-    RoundEndWorker.reset();
+void TForm_CL::CreateSequencer() {
+    SequencerView_ = std::make_unique<TSequencerView>(*this, Pacing_.Scale);
+    GameFiles files;
+    files.Save = [this](const std::string&) { return SaveCurrentGame(); };
+    files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };
+    Sequencer_ = std::make_unique<GameSequencer>(SequencerParts{
+        Game, Settings, *MainThread_, *this, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
+        std::move(files), Pacing_, Env.DealSeed});
+    SequencerView_->Attach(*Sequencer_);
 }
 
 // ---- Screen width and layout -------------------------------------------------
@@ -184,6 +170,8 @@ bool TForm_CL::CheckScreenWidth() {
     }
     ScreenWidth = width;
     CardDisplay->SetPanelBackground(PanelBackground);
+    // The widget draws the panel's model as it stands with the new pictures;
+    // the model itself is rebuilt by the sequencer once no worker uses it.
     CardDisplay->PicturesChanged();
     // The file has just replaced the counters' texts and colours.
     RefreshCounters(true);
@@ -226,7 +214,15 @@ void TForm_CL::FollowPrimaryScreen() {
     });
 }
 
-void TForm_CL::ScreenChanged() { Surface->update(); }
+void TForm_CL::ScreenChanged() {
+    if (PicturesFailed) return;
+    if (CheckScreenWidth()) {
+        ApplyScreenLayout();
+        ShowTableCard();
+        Sequencer_->RebuildPanelWhenFree();
+    }
+    Surface->update();
+}
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
 
@@ -244,9 +240,8 @@ void TForm_CL::FormShow() {
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
     Panel1->setMask(RoundedRegion(Panel1->size(), kCompassCornerSize));
 
-    SysMenu_->SetItemEnabled(SystemMenu::kSuspend, false);
-    // SetMenusIdle ran before the system menu could be reached: its part now.
-    SysMenu_->SetItemEnabled(SystemMenu::kClose, !AnyWorker() && !Game.Dealt);
+    // The commands were published before the system menu could be reached: its part now.
+    SequencerView_->ApplySystemMenu();
 
     ShowSplashScreen();
 
@@ -256,38 +251,20 @@ void TForm_CL::FormShow() {
 }
 
 void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
-    const bool changed = CheckScreenWidth();
     if (PicturesFailed) return;
-    if (changed) {
-        ApplyScreenLayout();
-        LayoutPending = true;
-    }
-
     if (TexturePixmapIndex != Settings.TextureIndex || TexturePixmap.isNull()) {
         TexturePixmap = QPixmap::fromImage(TextureImage(Settings.TextureIndex));
         TexturePixmapIndex = Settings.TextureIndex;
     }
-    if (!TexturePixmap.isNull()) {
-        const QRect board(0, 0, kTextureWidth * kTileColumns, kTextureHeight * kTileRows);
-        const QRect area = event.rect() & board;
-        QPainter painter(&surface);
-        painter.drawTiledPixmap(area, TexturePixmap,
-                                QPoint(area.x() % kTextureWidth, area.y() % kTextureHeight));
-    }
-
-    if (changed || LayoutPending) {
-        LayoutPending = false;
-        // Whatever CurrentSeat is, the panel is redrawn face up at the new size.
-        PanelModel->ShowHandFaceUp();
-        ShowTableCard();
-    }
+    if (TexturePixmap.isNull()) return;
+    const QRect board(0, 0, kTextureWidth * kTileColumns, kTextureHeight * kTileRows);
+    const QRect area = event.rect() & board;
+    QPainter painter(&surface);
+    painter.drawTiledPixmap(area, TexturePixmap,
+                            QPoint(area.x() % kTextureWidth, area.y() % kTextureHeight));
 }
 
-bool TForm_CL::CloseAllowed() const {
-    // A running worker uses the window's objects even before the first deal
-    // (Dealt is still clear during the first round setup).
-    return !Game.Dealt && !AnyWorker();
-}
+bool TForm_CL::CloseAllowed() const { return Sequencer_->CloseAllowed(); }
 
 void TForm_CL::closeEvent(QCloseEvent* event) {
     if (!CloseAllowed()) {

@@ -12,8 +12,8 @@
 #include "engine/CardPanel.h"
 #include "engine/Const_CL.h"
 #include "engine/Distrib_CL.h"
+#include "engine/GameSequencer.h"
 #include "engine/Pacing.h"
-#include "engine/PhaseWorker.h"
 #include "engine/SeatDisplay.h"
 #include "engine/Table.h"
 #include "settings/Settings_CL.h"
@@ -34,23 +34,22 @@ class TCardDisplay;
 class TDisplayLG;
 class TFormTalon;
 class THelpWindow;
-class TPlayThread;
+class TSequencerView;
 class QKeyEvent;
 struct CardLayout;
 
-// What the player label shows when the window writes it itself.
-enum class PlayerLabelModes : std::uint8_t { Winner = 0, SeatName = 1, Blank = 2 };
-
 // The game's one main window: the board, the compass, the talon, the card
 // panel, the status bar and the menus. It owns every long-lived object of the
-// presentation and the running phase worker, and it is the table the workers
-// draw on (every ITable call runs on the GUI thread).
+// presentation and the game's sequencer, and it is the table the workers draw
+// on (every ITable call runs on the GUI thread). The flow of the game is the
+// sequencer's: the window forwards the player's commands and keys to it and
+// shows what it is asked to (through TSequencerView).
 //
 // Its methods are spread over several files by purpose:
 //   Main_CL.cpp       construction, show, paint, screen layout, close
 //   MainControls.cpp  the controls and menus of the window
 //   Board_CL.cpp      the board and status display (the ITable hooks)
-//   Sequencer_CL.cpp  the phase sequencer: workers, phase timer, human's turn
+//   Keys_CL.cpp       the keys and seat labels of the human's turn
 //   Commands_CL.cpp   the menu commands
 class TForm_CL : public QMainWindow, public ITable {
     Q_OBJECT
@@ -104,29 +103,38 @@ public:
     std::string CounterText(int pot) const override;
     void SetValidVisible(bool visible) override;
     void ShowCounter() override;
-    void ShowCharge() override;
-    void ShowPlayerLabel();
-    void SetPlayerLabelMode(PlayerLabelModes mode) { PlayerLabelMode = mode; }
+    void ShowCharge(std::function<void()> cleared) override;
+    // Writes the player label: the winner's congratulation, the current seat's
+    // name, or a blank.
+    void ShowPlayerLabel(PlayerLabelMode mode = PlayerLabelMode::SeatName);
     // The seat labels' looks: seat 0-3 highlighted, kNoSeatHighlighted none.
     void ShowSeatLabelsFor(int seat);
 
-    // ---- Phase sequencer (Sequencer_CL.cpp) --------------------------------
-    void SetMenusIdle();
-    void SetMenusRunning();
-    void StartSetup();
-    void StartPlay();
-    void StartRoundEnd();
-    void OnSetupEnded();
-    void OnPlayEnded();
-    void OnRoundEndEnded();
-    void StopGame();
-    void ResetTable();
-    bool CanPayNextStakes();
-    void PickWinner();
-    bool AnyWorker() const;
-    void ShowScores();
-    // The talon viewer, modal; autoClose: after a deal, closing by itself.
-    void ShowTalonViewer(bool autoClose);
+    // ---- The game's flow ----------------------------------------------------
+    GameSequencer& Sequencer() { return *Sequencer_; }
+    const GameSequencer& Sequencer() const { return *Sequencer_; }
+    TSequencerView& SequencerView() { return *SequencerView_; }
+    bool AnyWorker() const { return Sequencer_->AnyWorker(); }
+    // The talon viewer, modal, from the menu or the talon picture.
+    void ShowTalonViewer();
+    // A talon viewer of this window; autoClose: after a deal, closing by itself.
+    TFormTalon* CreateTalonViewer(bool autoClose);
+    // Closes the viewer the player opened, if one is open.
+    void CloseTalonViewer();
+    // The menu items the sequencer enables and disables.
+    struct CommandActions {
+        QAction *NewPlay, *LoadPlay, *StopPlay, *SavePlay, *SaveAs, *Quit, *VisuTalon;
+    };
+    CommandActions Actions() const {
+        return {MenuNewPlay, MenuLoadPlay, MenuStopPlay, MenuSavePlay, SaveAsPlay, MenuQuit, VisuTalon};
+    }
+    // The window has been shown (its system menu can be reached).
+    bool WasShown() const { return Shown; }
+    // The stop question, answered by the test hook when there is one.
+    StopAnswer AskSaveOnStop();
+    // The saved-game dialogs, made at their first use.
+    QFileDialog& GameFileDialog(bool open);
+    void ShowPlainBox(const std::string& utf8Text);
 
     // ---- What the controls are, for the other parts and the tests ----------
     TGameState& GameState() { return Game; }
@@ -143,14 +151,10 @@ public:
     QLabel& PlayerLabel() { return *Display_Player; }
     const std::vector<QImage>& CardPictures() const { return ListCard; }
     const CardLayout& Layout() const;
-    // A context for a phase worker of this window.
-    WorkerContext MakeWorkerContext();
 
     // ---- Game commands (Commands_CL.cpp) ----------------------------------
-    // Writes the game to GameFileName, holding the running worker between two
-    // of its steps so that the file is a state the game really passed through.
-    // False when nothing was written (write error, or the round was reset
-    // while the worker was brought to a step).
+    // Writes the game to GameFileName; false when nothing was written (the
+    // sequencer calls it with the running worker held between two steps).
     bool SaveCurrentGame();
     // The settings dialog on page 0 (" Confort ") or 1 ("Options du jeu").
     void OpenSettings(int page);
@@ -173,9 +177,8 @@ public slots:
     void HelpContents1Execute();
     void MenuAboutClick();
 
-    // ---- Human's turn and phase timer (Sequencer_CL.cpp) ------------------
+    // ---- Human's turn (Keys_CL.cpp) ----------------------------------------
     void ButtonValidClick();
-    void TimerPTimer();
     void SeatLabelClick(int seat);
     // The system menu's "Suspendre la partie".
     void SystemMenuSuspendClick();
@@ -187,7 +190,6 @@ protected:
 
 private:
     friend class TBoardSurface;
-    friend struct TForm_CLTestAccess;  // the tests reach the worker references
 
     void CreateControls();
     void CreateMenus();
@@ -196,7 +198,7 @@ private:
     void FormShow();
     // The splash screen, modal, closing by itself (scaled by the pacing).
     void ShowSplashScreen();
-    // Paints the board: the layout check first, then the texture tiles.
+    // Paints the board: the texture tiles. It only draws.
     void FormPaint(QWidget& surface, QPaintEvent& event);
     // The counters from the compartments; force after a picture load, which
     // has replaced their texts and colours.
@@ -204,23 +206,16 @@ private:
     bool LoadPicturesFor(int width);
     void PicturesMissingAtPaint(int width);
     void FollowPrimaryScreen();
-    // Ends whatever worker still runs when the window goes away.
-    void EndWorkersForExit();
+    void CreateSequencer();
+    // Reads the chosen file as the game in progress (the sequencer's loader).
+    bool LoadGameFile(const std::string& fileName);
 
-    // ---- Sequencer helpers (Sequencer_CL.cpp) -------------------------------
-    enum StopAnswer { Yes, No, Cancel, NotAsked };
-    StopAnswer AskSaveOnStop();
-    // Raises StopRequested and wakes whatever worker waits.
-    void RaiseStop();
-    void ResumeSuspendedPlayWorker();
-    TPlayThread* PlayThread();
     // Every key of the window: true when it is consumed (only Alt, F1, F2 and F3
     // reach the menus and controls; Enter validates the human's turn).
     bool FormShortCut(QKeyEvent& key);
     // Key releases: Escape cancels the selection, the arrows show another seat.
     void FormKeyUp(QKeyEvent& key);
     void ShowErrorBox(const std::string& utf8Text);
-    void ShowPlainBox(const std::string& utf8Text);
 
     TGameState& Game;
     TSettings& Settings;
@@ -249,7 +244,6 @@ private:
     QFrame* Panel2 = nullptr;  // talon panel
     QLabel* ImageTalon = nullptr;
     std::array<QLabel*, 5> StatusPanels{};
-    QTimer* TimerP = nullptr;  // the phase timer, 300 ms, single shot
     SystemMenu* SysMenu_ = nullptr;
     TAttribForm* GainsDialog_ = nullptr;  // shown inside the window at a round end
     QFileDialog* SaveDialog = nullptr;    // made at their first use
@@ -279,15 +273,9 @@ private:
     QPixmap TexturePixmap;         // the tile of ShownTexture
     int TexturePixmapIndex = -1;
 
-    // ---- Phase state (the sequencer reads and writes these) ----------------
-    std::unique_ptr<PhaseWorker> SetupWorker;
-    std::unique_ptr<PhaseWorker> PlayWorker;
-    std::unique_ptr<PhaseWorker> RoundEndWorker;
-    // Set while a play worker exists: hides Valider from the worker's side.
-    std::function<void()> PlayWorkerHook;
-    bool NextStep = false;  // the phase timer starts: false play, true round end
-    bool LayoutPending = true;
-    PlayerLabelModes PlayerLabelMode = PlayerLabelModes::SeatName;
+    // ---- The game's flow -------------------------------------------------------
+    std::unique_ptr<TSequencerView> SequencerView_;
+    std::unique_ptr<GameSequencer> Sequencer_;
     int ScreenWidth = 0;
     int ShownTexture = 0;
     bool PicturesFailed = false;
@@ -295,12 +283,6 @@ private:
     bool ShuttingDown = false;
     QPointer<TFormTalon> OpenTalon;  // the talon viewer while it is shown
 
-    // ---- Game commands (Commands_CL.cpp) ----------------------------------
-    // The saved-game dialogs, made at their first use.
-    QFileDialog& GameFileDialog(bool open);
-    // The one phase worker that exists, if any.
-    PhaseWorker* RunningWorker() const;
     void ShowWarningBox(const QString& text);
     QPointer<THelpWindow> HelpWindow_;  // made at the first F1, then reused
-    bool SavingGame = false;            // a save is holding the worker
 };

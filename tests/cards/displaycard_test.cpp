@@ -4,8 +4,8 @@
 #include <QTest>
 
 #include "cards/DisplayCard_CL.h"
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 #include "engine/Play_Thread.h"
 #include "support/Pixels.h"
 

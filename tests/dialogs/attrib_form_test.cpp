@@ -2,6 +2,7 @@
 
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QTest>
 #include <QTimer>
 #include <set>
 
@@ -110,23 +111,33 @@ TEST_F(AttribFixture, ShowCounterWritesTheIndexedCounterOnly) {
     EXPECT_TRUE(Form->StaticText5->text().isEmpty());
 }
 
-// Records every text the message line shows while ShowCharge runs its pauses.
-std::vector<QString> RunCharge(TAttribForm* form, const TGameState& game, const TSettings& settings,
-                               int* ticks = nullptr) {
-    std::vector<QString> seen;
+// Records every text the message line shows while a doubling message runs its
+// pauses in the event loop, until it calls back that it is cleared.
+struct ChargeRun {
+    std::vector<QString> Seen;
+    bool Cleared = false;
+    bool ShowingAfterCall = false;  // ShowCharge returned with the message under way
+    int Ticks = 0;
+};
+
+ChargeRun RunCharge(TAttribForm* form, const TGameState& game, const TSettings& settings) {
+    ChargeRun run;
     QTimer poll;
     poll.setInterval(0);
-    int count = 0;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        ++count;
+        ++run.Ticks;
         const QString text = form->StaticText5->text();
-        if (seen.empty() || seen.back() != text) seen.push_back(text);
+        if (run.Seen.empty() || run.Seen.back() != text) run.Seen.push_back(text);
     });
+    form->ShowCharge(game, settings, [&] { run.Cleared = true; });
+    run.ShowingAfterCall = form->ChargeShowing();
     poll.start();
-    form->ShowCharge(game, settings);
+    QElapsedTimer watchdog;
+    watchdog.start();
+    while (form->ChargeShowing() && watchdog.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     poll.stop();
-    if (ticks) *ticks = count;
-    return seen;
+    return run;
 }
 
 TEST_F(AttribFixture, ChargeShowsTheDoublingMessageThenClearsIt) {
@@ -138,21 +149,41 @@ TEST_F(AttribFixture, ChargeShowsTheDoublingMessageThenClearsIt) {
     Form->StaticText5->setText("ancien");
     QElapsedTimer clock;
     clock.start();
-    int ticks = 0;
-    const auto seen = RunCharge(Form, Game, Settings, &ticks);
+    const ChargeRun run = RunCharge(Form, Game, Settings);
     const qint64 elapsed = clock.elapsed();
 
     const QString expected = QString("Nord  ") + " double la mise sur " + "le sept de carreau";
     EXPECT_EQ(expected, QString("Nord   double la mise sur le sept de carreau"));
-    EXPECT_EQ(seen, (std::vector<QString>{"", expected, ""}));
+    // ShowCharge returns at once: the pauses run in the window's own loop.
+    EXPECT_TRUE(run.ShowingAfterCall);
+    EXPECT_EQ(run.Seen, (std::vector<QString>{"", expected, ""}));
+    EXPECT_TRUE(run.Cleared);
     EXPECT_TRUE(Form->StaticText5->text().isEmpty());
     EXPECT_EQ(DialogLook::TextColor(Form->StaticText5), DialogLook::kRed);
-    // The window kept running its events during the pauses of 25 + 100 + 50 ms.
-    EXPECT_GT(ticks, 3);
+    // The callback came only after the pauses of 25 + 100 + 50 ms.
+    EXPECT_GT(run.Ticks, 3);
     EXPECT_GE(elapsed, 170);
 }
 
+TEST_F(AttribFixture, HidingThePanelEndsAMessageWithoutCallingBack) {
+    Form->show();
+    Form->SetPauseScale(1.0);
+    Game.CountedSeat = kEast;
+    Game.ChargedCard = 22;
+    bool cleared = false;
+    Form->ShowCharge(Game, Settings, [&] { cleared = true; });
+    ASSERT_TRUE(Form->ChargeShowing());
+    QTest::qWait(400);  // the message is on the line now
+    EXPECT_FALSE(Form->StaticText5->text().isEmpty());
+    Form->hide();
+    EXPECT_FALSE(Form->ChargeShowing());
+    EXPECT_TRUE(Form->StaticText5->text().isEmpty());
+    QTest::qWait(1500);
+    EXPECT_FALSE(cleared);
+}
+
 TEST_F(AttribFixture, ChargeTextsOfEveryMarkedCardAndSeat) {
+    Form->show();
     Form->SetPauseScale(0.01);
     const std::vector<std::pair<CardNo, QString>> cards = {{22, "le dix de carreau"},
                                                            {10, "le valet de trèfle"},
@@ -165,28 +196,29 @@ TEST_F(AttribFixture, ChargeTextsOfEveryMarkedCardAndSeat) {
         for (const auto& [seat, seatText] : seats) {
             Game.ChargedCard = card;
             Game.CountedSeat = seat;
-            const auto seen = RunCharge(Form, Game, Settings);
-            EXPECT_NE(
-                std::find(seen.begin(), seen.end(), seatText + " double la mise sur " + cardText),
-                seen.end())
+            const ChargeRun run = RunCharge(Form, Game, Settings);
+            EXPECT_NE(std::find(run.Seen.begin(), run.Seen.end(),
+                                seatText + " double la mise sur " + cardText),
+                      run.Seen.end())
                 << card << " " << int(seat);
+            EXPECT_TRUE(run.Cleared);
             EXPECT_TRUE(Form->StaticText5->text().isEmpty());
         }
     }
 }
 
-TEST_F(AttribFixture, UnmarkedCardLeavesTheLineEmptyWithoutPausing) {
+TEST_F(AttribFixture, UnmarkedCardLeavesTheLineEmptyWithoutAMessage) {
     Form->show();
-    Form->SetPauseScale(1.0);  // a pause would show as a second of waiting and a tick
+    Form->SetPauseScale(1.0);
     Game.CountedSeat = kEast;
     for (CardNo card : {CardNo(0), CardNo(21), CardNo(50), CardNo(-1), CardNo(52)}) {
         Form->StaticText5->setText("ancien");
         Game.ChargedCard = card;
-        int ticks = 0;
-        const auto seen = RunCharge(Form, Game, Settings, &ticks);
+        bool cleared = false;
+        Form->ShowCharge(Game, Settings, [&] { cleared = true; });
         EXPECT_TRUE(Form->StaticText5->text().isEmpty()) << card;
-        EXPECT_EQ(ticks, 0) << card;  // returned without running the event loop
-        EXPECT_TRUE(seen.empty()) << card;
+        EXPECT_FALSE(Form->ChargeShowing()) << card;  // nothing to wait for
+        EXPECT_FALSE(cleared) << card;
     }
 }
 

@@ -2,7 +2,7 @@
 
 #include <numeric>
 
-#include "engine/HeadlessGame.h"
+#include "headless/HeadlessGame.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/BeginPlay_Thread_CL.h"
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <random>
 #include <thread>
 
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 #include "engine/PhaseWorker.h"
 
 namespace {

@@ -35,11 +35,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
     }
     QAction* Item(const char* name) { return ActionOf(*Window, name); }
-    bool Idle() {
-        return !TForm_CLTestAccess::AnyWorker(*Window) &&
-               !TForm_CLTestAccess::PhaseTimer(*Window).isActive() &&
-               !QApplication::activeModalWidget();
-    }
+    bool Idle() { return TableAtRest(*Window); }
     bool HumanTurn() {
         return Game.WaitingForHuman && Game.CurrentSeat == kSouth && Game.PanelReady &&
                Window->ValidButton().isVisible() && !QApplication::activeModalWidget();
@@ -103,12 +99,7 @@ TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsPicturesAndShortcuts) {
 
 // ---- Enabled state by phase ---------------------------------------------------------
 
-enum class Phase { Idle, Setup, TalonShow, PlayDelay, Play, RoundEndDelay, RoundEnd };
-const char* PhaseName(Phase p) {
-    static constexpr std::array<const char*, 7> names = {
-        "Idle", "Setup", "TalonShow", "PlayDelay", "Play", "RoundEndDelay", "RoundEnd"};
-    return names[static_cast<std::size_t>(p)];
-}
+using Phase = GamePhase;
 
 // Item names; "close" and "suspend" are the system menu's positions 6 and 7.
 const std::vector<std::string> kItems = {
@@ -137,40 +128,22 @@ std::string EnabledState(TForm_CL& window) {
     return state;
 }
 
-// The phase as the window's references show it; nothing while the window is
-// between two phases (an end notification's dialogs, or their last moment).
-std::optional<Phase> CurrentPhase(TForm_CL& window, const TGameState& game) {
-    QWidget* modal = QApplication::activeModalWidget();
-    PhaseWorker* worker = TForm_CLTestAccess::Worker(window);
-    // The viewer of a deal runs inside the setup worker's end notification. A
-    // finished setup worker without the viewer is either before that notification
-    // or at the viewer's last moment (hidden while its modal loop ends): neither
-    // is a phase of its own.
-    if (TForm_CLTestAccess::Setup(window) && worker->Finished()) {
-        if (qobject_cast<TFormTalon*>(modal)) return Phase::TalonShow;
-        return std::nullopt;
-    }
-    if (modal) return std::nullopt;
-    if (worker && worker->Finished()) return std::nullopt;
-    if (TForm_CLTestAccess::Setup(window)) return Phase::Setup;
-    if (TForm_CLTestAccess::Play(window)) return Phase::Play;
-    if (TForm_CLTestAccess::RoundEnd(window)) return Phase::RoundEnd;
-    if (TForm_CLTestAccess::PhaseTimer(window).isActive())
-        return TForm_CLTestAccess::NextStep(window) ? Phase::RoundEndDelay : Phase::PlayDelay;
-    if (game.GameOpen) return std::nullopt;  // the scores dialog has just closed
-    return Phase::Idle;
+// The phase as the sequencer shows it; nothing between two rounds or at the
+// game end (the scores dialog), nor while another dialog is open.
+std::optional<Phase> CurrentPhase(TForm_CL& window) {
+    const Phase phase = PhaseOf(window);
+    if (phase == Phase::BetweenRounds || phase == Phase::GameEnd) return std::nullopt;
+    if (QApplication::activeModalWidget() && phase != Phase::TalonShow) return std::nullopt;
+    return phase;
 }
 
 TEST_F(CommandsTest, EveryItemIsEnabledAsThePhaseWants) {
     Prepare();
-    // Long enough phase-timer pauses for the 1 ms observer to see both delays.
-    TForm_CLTestAccess::PhaseTimer(*Window).setInterval(150);
-    Settings.CardDelay = 6;  // a round end that lasts a while
     TablePlayer player(*Window, Game);
     std::map<Phase, int> seen;
     std::vector<std::string> wrong;
     auto check = [&] {
-        const std::optional<Phase> phase = CurrentPhase(*Window, Game);
+        const std::optional<Phase> phase = CurrentPhase(*Window);
         if (!phase) return;
         ++seen[*phase];
         const std::string state = EnabledState(*Window);
@@ -178,16 +151,19 @@ TEST_F(CommandsTest, EveryItemIsEnabledAsThePhaseWants) {
             wrong.push_back(std::string(PhaseName(*phase)) + ": " + state);
     };
     check();  // Idle at start
+    // At every change of phase, and at every tick of the player in between.
+    Window->SequencerView().OnPhase = [&](GamePhase) { check(); };
     player.OnTick = check;
     Item("MenuNewPlay")->trigger();
     check();  // the first setup has started
     // Through a whole round, into the next round's setup.
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return seen[Phase::RoundEnd] > 0 && TForm_CLTestAccess::Setup(*Window); },
+        [&] { return seen[Phase::RoundEnd] > 0 && PhaseOf(*Window) == Phase::Setup; },
         120 * kSecond));
     check();
     player.OnTick = nullptr;
     StopAndSettle();
+    Window->SequencerView().OnPhase = nullptr;
     check();  // Idle after the stop
     for (const auto& [phase, row] : kEnabled) EXPECT_GT(seen[phase], 0) << PhaseName(phase);
     EXPECT_TRUE(wrong.empty()) << wrong.front() << " (items " << kItems.size() << ")";
@@ -223,7 +199,7 @@ TEST_F(CommandsTest, StopQuestionCancelEnablesQuitAndNoLeavesTheTalonItem) {
     EXPECT_TRUE(Item("MenuStopPlay")->isEnabled());
     Item("MenuQuit")->trigger();
     EXPECT_TRUE(Window->isVisible());
-    EXPECT_TRUE(TForm_CLTestAccess::Play(*Window));
+    EXPECT_EQ(PhaseOf(*Window), Phase::Play);
 
     asked.clear();
     answer(QMessageBox::No, &asked);
@@ -240,7 +216,6 @@ TEST_F(CommandsTest, StopQuestionCancelEnablesQuitAndNoLeavesTheTalonItem) {
 
 TEST_F(CommandsTest, FunctionKeysDoNothingWhileTheirItemIsDisabled) {
     Prepare();
-    TForm_CLTestAccess::PhaseTimer(*Window).setInterval(100);
     TablePlayer player(*Window, Game);
     // Which file dialogs the keys opened, by the key press they came from: a
     // dialog opens inside the press, modally, and is cancelled at once.
@@ -269,7 +244,7 @@ TEST_F(CommandsTest, FunctionKeysDoNothingWhileTheirItemIsDisabled) {
         current = "no key";
     };
     player.OnTick = [&] {
-        const std::optional<Phase> phase = CurrentPhase(*Window, Game);
+        const std::optional<Phase> phase = CurrentPhase(*Window);
         if (!phase) return;
         // Dealt is set from the first deal on: the setup of the second round is
         // the one where a save could have something to write.
@@ -286,6 +261,7 @@ TEST_F(CommandsTest, FunctionKeysDoNothingWhileTheirItemIsDisabled) {
     }();
     player.OnTick = nullptr;
     StopAndSettle();
+    Window->SequencerView().OnPhase = nullptr;
     press("F2 idle", Qt::Key_F2);
     EXPECT_EQ(opened, (std::multiset<std::string>{"F2 idle", "F3 play"}));
 }
@@ -364,7 +340,7 @@ TEST_F(CommandsTest, ComfortOkWithTheSameTextureChangesTheDelaysAtOnceButNotTheB
     EXPECT_EQ(Settings.TextureIndex, texture);
     EXPECT_EQ(Find<QLabel>("ImageTalon")->pixmap().toImage(), talonBefore.toImage());
     // The game goes on where it was.
-    EXPECT_TRUE(TForm_CLTestAccess::Play(*Window));
+    EXPECT_EQ(PhaseOf(*Window), Phase::Play);
     EXPECT_TRUE(Item("MenuSavePlay")->isEnabled());
 
     // "Configuration du jeu" opens on its own page; Annuler changes nothing.

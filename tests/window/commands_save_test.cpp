@@ -44,11 +44,7 @@ protected:
         return Game.WaitingForHuman && Game.CurrentSeat == kSouth && Game.PanelReady &&
                Window->ValidButton().isVisible() && !QApplication::activeModalWidget();
     }
-    bool Idle() {
-        return !TForm_CLTestAccess::AnyWorker(*Window) &&
-               !TForm_CLTestAccess::PhaseTimer(*Window).isActive() &&
-               !QApplication::activeModalWidget() && !Game.StopRequested;
-    }
+    bool Idle() { return TableAtRest(*Window) && !Game.StopRequested; }
     void StartAndReachHumanTurn(TablePlayer& player) {
         player.PlaySouth = false;
         Item("MenuNewPlay")->trigger();
@@ -149,7 +145,7 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
         EXPECT_EQ(Game.Seats[s].Points, first->Points[s]);
     }
     EXPECT_EQ(Game.Pots, first->Pots);
-    EXPECT_TRUE(TForm_CLTestAccess::Setup(*Window));
+    EXPECT_EQ(PhaseOf(*Window), GamePhase::Setup);
     EXPECT_FALSE(Item("MenuNewPlay")->isEnabled());
     EXPECT_TRUE(Item("MenuStopPlay")->isEnabled());
 
@@ -246,7 +242,7 @@ TEST_F(SaveCommandsTest, ARefusedFileLeavesTheWindowAtRest) {
     });
     Item("MenuLoadPlay")->trigger();
     EXPECT_EQ(message.toStdString(), InvalidGameMessage(PathOf("abime.CL").toStdString()));
-    EXPECT_FALSE(TForm_CLTestAccess::AnyWorker(*Window));
+    EXPECT_FALSE(Window->AnyWorker());
     EXPECT_FALSE(Game.GameOpen);
     EXPECT_EQ(Game.NewGame, newGame);
     EXPECT_EQ(Game.StopRequested, stop);
@@ -271,27 +267,7 @@ TEST_F(SaveCommandsTest, SavesAtRandomMomentsOfComputerTurnsAllLoad) {
     std::uniform_int_distribution<int> pause(0, 9);
     int saves = 0, midStep = 0, heldAtOnce = 0;
     std::vector<std::string> failures;
-    QTimer saver;
-    saver.setSingleShot(true);
-    bool busy = false;  // the save serves events, this timer's among them
-    QObject::connect(&saver, &QTimer::timeout, [&] {
-        saver.start(pause(rng));
-        if (busy || QApplication::activeModalWidget() || !TForm_CLTestAccess::Play(*Window) ||
-            Game.WaitingForHuman)
-            return;
-        busy = true;
-        // How the worker stands at this moment: at a step boundary or inside a
-        // step (the save then has to wait for the next boundary).
-        PhaseWorker* worker = TForm_CLTestAccess::Worker(*Window);
-        if (worker->TryHoldAtStep()) {
-            ++heldAtOnce;
-            worker->ReleaseStep();
-        } else {
-            ++midStep;  // the hold request stays raised; the save below takes it
-        }
-        QFile::remove(PathOf("hasard.CL"));
-        Window->MenuSavePlayClick();
-        ++saves;
+    auto checkFile = [&] {
         TGameState fresh;
         TSettings freshSettings;
         const LoadResult result =
@@ -305,7 +281,33 @@ TEST_F(SaveCommandsTest, SavesAtRandomMomentsOfComputerTurnsAllLoad) {
             failures.push_back("save " + std::to_string(saves) + " totals " +
                                std::to_string(TotalOf(fresh)));
         }
-        busy = false;
+    };
+    QTimer saver;
+    saver.setSingleShot(true);
+    bool awaiting = false;  // a save asked inside a step waits for the worker's boundary
+    QObject::connect(&saver, &QTimer::timeout, [&] {
+        saver.start(pause(rng));
+        if (awaiting) {
+            if (Window->Sequencer().BoundaryWorkPending()) return;
+            awaiting = false;
+            checkFile();
+            return;
+        }
+        if (QApplication::activeModalWidget() || PhaseOf(*Window) != GamePhase::Play ||
+            Game.WaitingForHuman)
+            return;
+        QFile::remove(PathOf("hasard.CL"));
+        // The command returns at once: written now when the worker is at a step
+        // boundary, or by the sequencer at the worker's next boundary.
+        Window->MenuSavePlayClick();
+        ++saves;
+        if (Window->Sequencer().BoundaryWorkPending()) {
+            ++midStep;
+            awaiting = true;
+            return;
+        }
+        ++heldAtOnce;
+        checkFile();
     });
     saver.start(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return saves >= 200 || !failures.empty(); }, 240 * kSecond))

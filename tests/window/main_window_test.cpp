@@ -13,16 +13,9 @@
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
 #include "dialogs/UnitSplash.h"
-#include "engine/PhaseWorker.h"
+#include "window/SequencerView.h"
 #include "window/SystemMenu.h"
 #include "window/support/WindowFixture.h"
-
-// The tests reach the window's worker references through this friend.
-struct TForm_CLTestAccess {
-    static std::unique_ptr<PhaseWorker>& SetupWorker(TForm_CL& window) {
-        return window.SetupWorker;
-    }
-};
 
 namespace {
 
@@ -30,16 +23,6 @@ const QColor kEmpty{248, 172, 88};
 const QColor kFilled{111, 183, 255};
 constexpr std::array<const char*, 5> kCounterNames = {"ScoreDC", "ScoreVT", "ScoreDP", "ScoreRC",
                                                       "ScoreSC"};
-
-// A worker that only waits to be stopped, standing for a round setup in progress.
-class ParkedWorker final : public PhaseWorker {
-public:
-    using PhaseWorker::PhaseWorker;
-    ~ParkedWorker() override { JoinWorkerThread(); }
-
-protected:
-    void Execute() override { SuspendSelf(); }
-};
 
 QColor TextColour(const QLabel& label) { return label.palette().color(QPalette::WindowText); }
 
@@ -217,18 +200,17 @@ TEST_F(WindowTest, PlayerLabelByMode) {
     auto* label = Find<QLabel>("Display_Player");
     Game.CurrentSeat = kNorth;
     struct Case {
-        PlayerLabelModes Mode;
+        PlayerLabelMode Mode;
         QString Text;
         QColor Colour;
     };
-    // The mode is a window field the sequencer sets; the label follows it.
+    // The sequencer asks for the mode; the label follows it.
     for (const Case& c :
-         {Case{PlayerLabelModes::Winner, QStringLiteral("Nord gagne la partie félicitation!"),
+         {Case{PlayerLabelMode::Winner, QStringLiteral("Nord gagne la partie félicitation!"),
                QColor(0, 255, 0)},
-          Case{PlayerLabelModes::SeatName, QStringLiteral("Nord"), QColor(255, 255, 0)},
-          Case{PlayerLabelModes::Blank, QStringLiteral(" "), QColor(255, 255, 0)}}) {
-        Window->SetPlayerLabelMode(c.Mode);
-        Window->ShowPlayerLabel();
+          Case{PlayerLabelMode::SeatName, QStringLiteral("Nord"), QColor(255, 255, 0)},
+          Case{PlayerLabelMode::Blank, QStringLiteral(" "), QColor(255, 255, 0)}}) {
+        Window->SequencerView().ShowPlayerLabel(c.Mode);
         EXPECT_EQ(label->text(), c.Text);
         EXPECT_EQ(TextColour(*label), c.Colour);
     }
@@ -329,14 +311,18 @@ TEST_F(WindowTest, MenusStartIdle) {
     }
     EXPECT_EQ(Find<QMenu>("MenuPlay")->defaultAction(), Find<QAction>("MenuQuit"));
 
-    Window->SetMenusRunning();
+    // What the sequencer publishes for a running game, then for a table at rest.
+    CommandStates running;
+    running.StopPlay = running.SavePlay = running.SaveAs = running.SystemSuspend = true;
+    running.NewPlay = running.LoadPlay = running.SystemClose = false;
+    Window->SequencerView().CommandsChanged(running);
     EXPECT_TRUE(Find<QAction>("MenuStopPlay")->isEnabled());
     EXPECT_FALSE(Find<QAction>("MenuNewPlay")->isEnabled());
     EXPECT_TRUE(Find<QAction>("MenuSavePlay")->isEnabled());
     EXPECT_FALSE(Find<QAction>("MenuLoadPlay")->isEnabled());
     EXPECT_FALSE(Window->SysMenu().ItemEnabled(SystemMenu::kClose));
     EXPECT_TRUE(Window->SysMenu().ItemEnabled(SystemMenu::kSuspend));
-    Window->SetMenusIdle();
+    Window->SequencerView().CommandsChanged(CommandStates{});
     EXPECT_TRUE(Window->SysMenu().ItemEnabled(SystemMenu::kClose));
     EXPECT_FALSE(Window->SysMenu().ItemEnabled(SystemMenu::kSuspend));
 }
@@ -383,16 +369,16 @@ TEST_F(WindowTest, CloseIsRefusedWhileARoundIsDealtOrAWorkerRuns) {
     Game.Dealt = false;
 
     // The first round setup runs with Dealt still clear: still refused.
-    auto& worker = TForm_CLTestAccess::SetupWorker(*Window);
-    worker = std::make_unique<ParkedWorker>(Window->MakeWorkerContext());
-    worker->Start({});
+    Settings.ConfirmSaveOnStop = false;
+    Window->MenuNewPlayClick();
+    ASSERT_TRUE(Window->AnyWorker());
     EXPECT_FALSE(Window->close());
     EXPECT_TRUE(Window->isVisible());
-    Game.StopRequested = true;
-    worker->NotifyStop();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return worker->Finished(); }, 5000));
-    worker.reset();
-    Game.StopRequested = false;
+    Window->MenuStopPlayClick();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Window->Sequencer().Phase() == GamePhase::Idle && !Window->AnyWorker(); },
+        30000));
+    ASSERT_FALSE(Game.StopRequested);
 
     // Idle: the sound stops and the window closes.
     EXPECT_TRUE(Window->close());

@@ -17,17 +17,6 @@
 #include "engine/HandList.h"
 #include "window/support/WindowFixture.h"
 
-struct TForm_CLTestAccess {
-    // Idle: no worker, and the phase timer is not about to start one.
-    static bool Idle(const TForm_CL& window) {
-        return !window.AnyWorker() && !window.TimerP->isActive();
-    }
-    static bool InSetup(const TForm_CL& window) { return window.SetupWorker != nullptr; }
-    static bool InPlay(const TForm_CL& window) { return window.PlayWorker != nullptr; }
-    static bool InRoundEnd(const TForm_CL& window) { return window.RoundEndWorker != nullptr; }
-    static bool PhaseTimerOn(const TForm_CL& window) { return window.TimerP->isActive(); }
-};
-
 namespace {
 
 constexpr int kSecond = 1000;
@@ -59,16 +48,24 @@ private:
     bool StopInPhase() {
         QWidget* modal = QApplication::activeModalWidget();
         Phase phase;
-        if (qobject_cast<TFormScore*>(modal)) phase = Phase::Scores;
-        else if (qobject_cast<TFormTalon*>(modal)) phase = Phase::TalonShow;
-        else if (modal) return false;
-        else if (TForm_CLTestAccess::InSetup(window_)) phase = Phase::Setup;
-        else if (TForm_CLTestAccess::PhaseTimerOn(window_)) phase = Phase::PhaseDelay;
-        else if (TForm_CLTestAccess::InRoundEnd(window_)) phase = Phase::RoundEnd;
-        else if (TForm_CLTestAccess::InPlay(window_))
-            phase = game_.WaitingForHuman && window_.ValidButton().isVisible() ? Phase::HumanTurn
-                                                                               : Phase::ComputerTurn;
-        else return false;
+        switch (window_.Sequencer().Phase()) {
+            case GamePhase::Setup: phase = Phase::Setup; break;
+            case GamePhase::TalonShow: phase = Phase::TalonShow; break;
+            case GamePhase::PlayDelay:
+            case GamePhase::RoundEndDelay: phase = Phase::PhaseDelay; break;
+            case GamePhase::Play:
+                phase = game_.WaitingForHuman && window_.ValidButton().isVisible()
+                            ? Phase::HumanTurn
+                            : Phase::ComputerTurn;
+                break;
+            case GamePhase::RoundEnd: phase = Phase::RoundEnd; break;
+            case GamePhase::BetweenRounds:
+            case GamePhase::GameEnd: phase = Phase::Scores; break;
+            default: return false;
+        }
+        // The menu is out of reach under a dialog, but for the ones of the phase itself.
+        if (modal && !qobject_cast<TFormScore*>(modal) && !qobject_cast<TFormTalon*>(modal))
+            return false;
         if (!game_.GameOpen || !StopIn(phase)) return false;
         if (phase == Phase::HumanTurn) SelectOneCard();
         Stop();
@@ -142,8 +139,8 @@ protected:
     }
     void NewGame() { Window->findChild<QAction*>(QStringLiteral("MenuNewPlay"))->trigger(); }
     bool Idle() const {
-        return TForm_CLTestAccess::Idle(*Window) && !Game.GameOpen &&
-               !QApplication::activeModalWidget();
+        return Window->Sequencer().Phase() == GamePhase::Idle && !Window->AnyWorker() &&
+               !Game.GameOpen && !QApplication::activeModalWidget();
     }
     void ExpectResetTable() {
         for (const auto& seat : Game.Seats) {

@@ -7,7 +7,7 @@
 #include <string>
 #include <thread>
 
-#include "engine/HeadlessGame.h"
+#include "headless/HeadlessGame.h"
 
 namespace {
 

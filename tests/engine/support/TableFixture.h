@@ -5,8 +5,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessMainThread.h"
+#include "headless/HeadlessTable.h"
 #include "engine/PhaseWorker.h"
 
 // Cards by suit and rank (0 ace .. 12 king).

@@ -1,5 +1,5 @@
 #pragma once
-// What the game-command tests share: a reach into the window's phase state, a
+// What the game-command tests share: the window's phase, a
 // player that plays South by the computer's rules and closes the scores
 // dialogs, and a way to answer the next modal dialog of a given kind.
 #include <gtest/gtest.h>
@@ -17,20 +17,17 @@
 #include <string>
 
 #include "dialogs/Score_CL.h"
-#include "engine/HeadlessTable.h"
-#include "engine/PhaseWorker.h"
+#include "headless/HeadlessTable.h"
 #include "window/Main_CL.h"
+#include "window/SequencerView.h"
 
-// The window's worker references and phase timer, which the tests read.
-struct TForm_CLTestAccess {
-    static bool Setup(const TForm_CL& w) { return w.SetupWorker != nullptr; }
-    static bool Play(const TForm_CL& w) { return w.PlayWorker != nullptr; }
-    static bool RoundEnd(const TForm_CL& w) { return w.RoundEndWorker != nullptr; }
-    static bool AnyWorker(const TForm_CL& w) { return w.AnyWorker(); }
-    static QTimer& PhaseTimer(TForm_CL& w) { return *w.TimerP; }
-    static bool NextStep(const TForm_CL& w) { return w.NextStep; }
-    static PhaseWorker* Worker(TForm_CL& w) { return w.RunningWorker(); }
-};
+// Where the window's game stands, as its sequencer says.
+inline GamePhase PhaseOf(const TForm_CL& window) { return window.Sequencer().Phase(); }
+// No worker, no phase timer, no dialog: the table at rest.
+inline bool TableAtRest(const TForm_CL& window) {
+    return PhaseOf(window) == GamePhase::Idle && !window.Sequencer().AnyWorker() &&
+           !QApplication::activeModalWidget();
+}
 
 inline QAction* ActionOf(TForm_CL& window, const char* name) {
     return window.findChild<QAction*>(QString::fromUtf8(name));

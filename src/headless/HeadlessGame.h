@@ -6,8 +6,7 @@
 #include <random>
 #include <string>
 
-#include "engine/HeadlessMainThread.h"
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessSession.h"
 
 // Options of a run of headless games.
 struct HeadlessGameOptions {
@@ -29,9 +28,9 @@ struct HeadlessGameTotals {
     std::array<long, kSeatCount> RoundWins{};
 };
 
-// Plays whole games with the real workers run inline on this thread, at zero
-// pacing, phase after phase exactly as the window's sequencer does, with South
-// played through the card panel's own selection operations. Every turn and
+// Plays whole games through the game's own sequencer, with its real workers
+// run inline on this thread at zero pacing, South played through the card
+// panel's own selection operations. Every turn and
 // every settlement is checked: the 52 cards each in exactly one place (a hand,
 // the talon, the cards put down), points plus compartments unchanged (but for
 // the winner's credit when payments are cancelled), ExpectedRank in 0-12, no
@@ -47,8 +46,8 @@ public:
     long Progress() const { return progress_.load(std::memory_order_relaxed); }
 
 private:
-    void PlayRound(int& rounds);
-    void PlaySouth(class TPlayThread& worker);
+    void OnPhase(GamePhase phase);
+    void PlaySouth();
     void StartTrackingCards();
     void CheckTurn();
     void CheckCards(const char* when);
@@ -56,17 +55,20 @@ private:
     [[noreturn]] void Fail(const std::string& what);
 
     HeadlessGameOptions options_;
-    TGameState game_;
-    TSettings settings_;
-    HeadlessMainThread main_{HeadlessMainThread::Mode::Inline};
-    SilentSound sound_;
-    HeadlessTable table_{game_, settings_, sound_};
     std::mt19937 rng_;
+    HeadlessSession session_;
+    TGameState& game_;
+    TSettings& settings_;
+    HeadlessTable& table_;
 
     HeadlessGameTotals totals_;
     std::atomic<long> progress_{0};
     CardSet putDown_;
     std::array<CardSet, kSeatCount> lastHands_{};
     std::int64_t total_ = 0;
+    std::int64_t beforeStakes_ = 0;
+    std::int64_t beforeEnd_ = 0;
     int turnsThisRound_ = 0;
+    int roundsThisGame_ = 0;
+    bool gameOver_ = false;
 };

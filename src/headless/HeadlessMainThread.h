@@ -14,9 +14,12 @@
 // RunHere, no second thread at all).
 // Queued: calls wait in a queue until the owning thread serves them with
 // ProcessFor / ProcessUntil, exactly as a window's event loop would.
+// Stepped: synchronous calls run at once on the caller's thread (workers run
+// inline), posted calls wait in the queue until RunOne or ProcessPending, as
+// the events of a window's loop would: nothing posted runs inside its poster.
 class HeadlessMainThread final : public IMainThread {
 public:
-    enum class Mode { Inline, Queued };
+    enum class Mode { Inline, Queued, Stepped };
     explicit HeadlessMainThread(Mode mode = Mode::Queued) : mode_(mode) {}
 
     void RunSync(const std::function<void()>& fn) override;
@@ -26,6 +29,8 @@ public:
     bool ProcessUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);
     // Serves every call that is queued now.
     void ProcessPending();
+    // Serves the oldest queued call; false when none is queued.
+    bool RunOne();
 
 private:
     struct Call {

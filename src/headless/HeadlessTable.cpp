@@ -1,4 +1,4 @@
-#include "engine/HeadlessTable.h"
+#include "headless/HeadlessTable.h"
 
 #include "engine/HandList.h"
 
@@ -60,8 +60,21 @@ void HeadlessTable::ShowCounter() {
     GainUpdates.emplace_back(index, game_.CounterValue);
 }
 
-void HeadlessTable::ShowCharge() {
-    if (IsMarkedCard(game_.ChargedCard)) Charges.emplace_back(game_.CountedSeat, game_.ChargedCard);
+void HeadlessTable::ShowCharge(std::function<void()> cleared) {
+    if (!IsMarkedCard(game_.ChargedCard)) return;
+    Charges.emplace_back(game_.CountedSeat, game_.ChargedCard);
+    if (HoldChargeMessages)
+        PendingChargeCleared = std::move(cleared);
+    else if (cleared)
+        cleared();
+}
+
+bool HeadlessTable::ClearChargeMessage() {
+    auto cleared = std::move(PendingChargeCleared);
+    PendingChargeCleared = nullptr;
+    if (!cleared) return false;
+    cleared();
+    return true;
 }
 
 void HeadlessTable::Announce(const std::string& utf8Text, Rgb colour) {

@@ -1,12 +1,9 @@
-#include "HeadlessGame.h"
+#include "headless/HeadlessGame.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <numeric>
 
-#include "engine/BeginPlay_Thread_CL.h"
-#include "engine/EndThread.h"
-#include "engine/Play_Thread.h"
 #include "engine/RoundEnd.h"
 
 namespace {
@@ -31,14 +28,22 @@ MarkedSet MarkedIn(const CardSet& hand) {
 }  // namespace
 
 HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
-    : options_(options), rng_(options.Seed) {
-    settings_.SoundOn = false;
+    : options_(options),
+      rng_(options.Seed),
+      session_(HeadlessSession::Options{
+          .Inline = true,
+          .Pace = Pacing{0.0},
+          .DealSeed = [this] { return static_cast<std::uint32_t>(rng_()); },
+          .HumanTurn = [this] { PlaySouth(); },
+          .TurnObserver = [this] { CheckTurn(); },
+      }),
+      game_(session_.Game()),
+      settings_(session_.Settings()),
+      table_(session_.Table()) {
     settings_.StakeMultiplier = static_cast<std::int16_t>(options.StakeMultiplier);
     settings_.StartPointsChoice = static_cast<std::int16_t>(options.StartPointsChoice);
-    // As the window does when it is created.
     ResetSeatPoints(game_, settings_);
-    ClearMarkedHeld(game_);
-    game_.TableCard = kNoCard;
+    session_.View().OnPhase = [this](GamePhase phase) { OnPhase(phase); };
 }
 
 void HeadlessGame::Fail(const std::string& what) {
@@ -59,91 +64,88 @@ void HeadlessGame::PlayGame() {
     // Both forms of the panel's operations, and both kinds of pass for South.
     settings_.ShowOpponentCards = index % 2 == 0;
     settings_.AutoPass = (index / 2) % 2 == 0;
-    BeginNewGame(game_);
-    int rounds = 0;
-    for (;;) {
-        PlayRound(rounds);
-        const RoundEndOutcome outcome = AfterRoundEnd(game_, settings_);
-        if (outcome == RoundEndOutcome::NextRound) continue;
-        if (outcome == RoundEndOutcome::Stopped) Fail("a round ended with a stop");
-        ++totals_.GameWins[game_.CurrentSeat % kSeatCount];
-        break;
-    }
-    // The game end: the table is reset and the game stopped, as the window does.
-    table_.Seats().SetLabelsNormal();
-    ResetTableState(game_, settings_);
-    table_.ShowPots();
-    table_.Seats().ShowCardPanel();
-    StopGameState(game_);
-    ++totals_.RoundsPerGame[rounds];
+    roundsThisGame_ = 0;
+    gameOver_ = false;
+    GameSequencer& sequencer = session_.Sequencer();
+    sequencer.NewGame();
+    if (sequencer.Phase() == GamePhase::Idle) Fail("a new game did not start");
+    session_.RunInline();
+    if (!gameOver_) Fail("the game stopped before its end");
+    if (!session_.AtRest() || !game_.StopRequested || game_.GameOpen)
+        Fail("the table is not at rest after the game end");
+    ++totals_.RoundsPerGame[roundsThisGame_];
     ++totals_.Games;
 }
 
-void HeadlessGame::PlayRound(int& rounds) {
-    WorkerContext context{game_, settings_, main_, table_, sound_, Pacing{0.0}};
-    turnsThisRound_ = 0;
-
-    // Round setup: stakes and deal. The clock seam gives reproducible seeds.
-    const std::int64_t beforeStakes = TotalOf(game_);
-    TBeginThread setup(context, [this] { return static_cast<std::uint32_t>(rng_()); });
-    setup.RunHere();
-    AfterSetup(game_);
-    if (game_.StopRequested || game_.SetupPending || !game_.Dealt)
-        Fail("the round setup did not deal");
-    CheckTotal(beforeStakes, "after the stakes");
-    for (const auto& seat : game_.Seats) {
-        if (seat.Hand.Count() != kHandSlots) Fail("a hand was not dealt twelve cards");
-    }
-    StartTrackingCards();
-    total_ = TotalOf(game_);
-
-    // The phase timer's tick, then the play.
-    table_.Seats().ShowCardPanel();
-    table_.ShowCurrentSeat();
-    BeforePlay(game_);
-    TPlayThread play(context, table_.Panel());
-    play.SetTurnObserver([this] { CheckTurn(); });
-    play.SetInlineSuspension([this, &play] { PlaySouth(play); });
-    play.RunHere();
-    if (!game_.RoundOver || !game_.Seats[game_.RoundWinner].Hand.Empty())
-        Fail("the play ended without a winner");
-    table_.Seats().SetLabelsNormal();
-    AfterPlay(game_);
-    table_.ShowLastPlayer();
-
-    // Round end: count and settle.
-    BeforeRoundEnd(game_);
-    const std::int64_t beforeEnd = TotalOf(game_);
-    TEndThread end(context, table_.Panel());
-    end.RunHere();
-    if (!end.Done()) Fail("the round end did not settle");
-    const auto& owed = end.Owed();
-    // Cancelled payments leave the winner's credit in place: the only points
-    // that appear from nowhere, and the game ends right after.
-    const std::int64_t credit =
-        end.PaymentsCancelled() ? std::int64_t{owed[0]} + owed[1] + owed[2] : 0;
-    CheckTotal(beforeEnd + credit, "after the settlement");
-    if (end.PaymentsCancelled()) {
-        ++totals_.CancelledSettlements;
-        TGameState copy = game_;  // the window's own check comes next
-        if (CanPayNextStakes(copy, settings_)) Fail("cancelled payments but every seat can pay");
-    }
-    for (Seat s = 0; s < kSeatCount; ++s) {
-        if (!game_.Seats[s].Hand.Empty()) Fail("a hand was not emptied by the count");
-        for (int c = 0; c < kCardCount; ++c) {
-            if (lastHands_[s].Contains(c)) putDown_.Add(c);
+// The checks between the phases, as the sequencer passes through them.
+void HeadlessGame::OnPhase(GamePhase phase) {
+    const GameSequencer& sequencer = session_.Sequencer();
+    switch (phase) {
+        case GamePhase::Setup:
+            turnsThisRound_ = 0;
+            beforeStakes_ = TotalOf(game_);
+            break;
+        case GamePhase::TalonShow:
+            if (game_.StopRequested || game_.SetupPending || !game_.Dealt)
+                Fail("the round setup did not deal");
+            CheckTotal(beforeStakes_, "after the stakes");
+            for (const auto& seat : game_.Seats) {
+                if (seat.Hand.Count() != kHandSlots) Fail("a hand was not dealt twelve cards");
+            }
+            StartTrackingCards();
+            total_ = TotalOf(game_);
+            break;
+        case GamePhase::RoundEndDelay:
+            if (!game_.RoundOver || !game_.Seats[game_.RoundWinner].Hand.Empty())
+                Fail("the play ended without a winner");
+            break;
+        case GamePhase::RoundEnd:
+            beforeEnd_ = TotalOf(game_);
+            break;
+        case GamePhase::BetweenRounds:
+        case GamePhase::GameEnd: {
+            if (!sequencer.LastRoundEndSettled()) Fail("the round end did not settle");
+            const auto& owed = sequencer.LastOwed();
+            // Cancelled payments leave the winner's credit in place: the only
+            // points that appear from nowhere, and the game ends right after.
+            const bool cancelled = sequencer.LastPaymentsCancelled();
+            const std::int64_t credit =
+                cancelled ? std::int64_t{owed[0]} + owed[1] + owed[2] : 0;
+            CheckTotal(beforeEnd_ + credit, "after the settlement");
+            if (cancelled) {
+                ++totals_.CancelledSettlements;
+                if (phase != GamePhase::GameEnd) Fail("cancelled payments but every seat can pay");
+            }
+            for (Seat s = 0; s < kSeatCount; ++s) {
+                if (!game_.Seats[s].Hand.Empty()) Fail("a hand was not emptied by the count");
+                for (int c = 0; c < kCardCount; ++c) {
+                    if (lastHands_[s].Contains(c)) putDown_.Add(c);
+                }
+                lastHands_[s].Clear();
+                if (game_.Seats[s].MarkedHeld != 0)
+                    Fail("a marked card was neither played nor charged");
+            }
+            CheckCards("after the round end");
+            ++roundsThisGame_;
+            ++totals_.Rounds;
+            ++totals_.RoundWins[game_.RoundWinner % kSeatCount];
+            if (phase == GamePhase::GameEnd) {
+                ++totals_.GameWins[game_.CurrentSeat % kSeatCount];
+                gameOver_ = true;
+            }
+            break;
         }
-        lastHands_[s].Clear();
-        if (game_.Seats[s].MarkedHeld != 0) Fail("a marked card was neither played nor charged");
+        case GamePhase::Idle:
+            if (!gameOver_) Fail("a round ended with a stop");
+            break;
+        default:
+            break;
     }
-    CheckCards("after the round end");
-    ++rounds;
-    ++totals_.Rounds;
-    ++totals_.RoundWins[game_.RoundWinner % kSeatCount];
 }
 
-void HeadlessGame::PlaySouth(TPlayThread& worker) {
+void HeadlessGame::PlaySouth() {
     std::uniform_real_distribution<double> chance(0.0, 1.0);
+    GameSequencer& sequencer = session_.Sequencer();
     if (chance(rng_) < options_.LookChance) {
         // A look at another hand with the arrow keys, then back to South.
         const auto other = static_cast<Seat>(rng_() % 3);
@@ -153,8 +155,9 @@ void HeadlessGame::PlaySouth(TPlayThread& worker) {
     }
     const bool claim = chance(rng_) >= options_.UnclaimedChance;
     PlaySouthByRules(game_, table_.Panel(), claim);
-    if (!worker.ResumeHuman()) Fail("South's turn was not waiting for the human");
-    table_.SetValidVisible(false);
+    if (!game_.WaitingForHuman) Fail("South's turn was not waiting for the human");
+    sequencer.Validate();
+    if (game_.WaitingForHuman || table_.ValidVisible) Fail("Valider did not end South's turn");
 }
 
 void HeadlessGame::StartTrackingCards() {

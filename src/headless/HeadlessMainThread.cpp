@@ -1,7 +1,7 @@
-#include "engine/HeadlessMainThread.h"
+#include "headless/HeadlessMainThread.h"
 
 void HeadlessMainThread::RunSync(const std::function<void()>& fn) {
-    if (mode_ == Mode::Inline) {
+    if (mode_ == Mode::Inline || mode_ == Mode::Stepped) {
         fn();
         return;
     }
@@ -20,6 +20,21 @@ void HeadlessMainThread::Post(std::function<void()> fn) {
     std::lock_guard lock(mutex_);
     queue_.push_back({std::move(fn), nullptr});
     changed_.notify_all();
+}
+
+bool HeadlessMainThread::RunOne() {
+    std::unique_lock lock(mutex_);
+    if (queue_.empty()) return false;
+    Call call = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    call.Fn();
+    if (call.Done) {
+        lock.lock();
+        *call.Done = true;
+        changed_.notify_all();
+    }
+    return true;
 }
 
 void HeadlessMainThread::ProcessPending() {

@@ -29,7 +29,7 @@ public:
     std::string CounterText(int pot) const override;
     void SetValidVisible(bool visible) override;
     void ShowCounter() override;
-    void ShowCharge() override;
+    void ShowCharge(std::function<void()> cleared) override;
 
     // ICardPanelView.
     void PanelRebuilt() override { ++Rebuilds; }
@@ -53,6 +53,12 @@ public:
     std::array<std::int32_t, 7> GainCounters{};
     std::vector<std::pair<int, std::int32_t>> GainUpdates;
     std::vector<std::pair<Seat, CardNo>> Charges;  // (CountedSeat, ChargedCard) for marked cards
+    // While set, a doubling message stays "on screen" until ClearChargeMessage
+    // (tests of what happens while it shows); otherwise it is cleared at once.
+    bool HoldChargeMessages = false;
+    std::function<void()> PendingChargeCleared;
+    // Ends the message shown now; false when none is shown.
+    bool ClearChargeMessage();
 
     Seat HighlightedSeat = kNoSeat;
     int Compass = 4;  // LastPlayer when known, 4 the neutral compass

@@ -1,0 +1,93 @@
+#include "window/SequencerView.h"
+
+#include <QAction>
+#include <QTimer>
+
+#include "dialogs/AttribForm_CL.h"
+#include "dialogs/Score_CL.h"
+#include "dialogs/Talon_CL.h"
+#include "window/Divers_CL.h"
+#include "window/Main_CL.h"
+#include "window/SystemMenu.h"
+
+TSequencerView::TSequencerView(TForm_CL& window, double pauseScale)
+    : QObject(&window), window_(window), pauseScale_(pauseScale), timerP_(new QTimer(this)) {
+    timerP_->setObjectName(QStringLiteral("TimerP"));
+    timerP_->setSingleShot(true);
+    timerP_->setTimerType(Qt::PreciseTimer);
+    connect(timerP_, &QTimer::timeout, this, [this] {
+        if (sequencer_) sequencer_->PhaseTimerElapsed();
+    });
+}
+
+TSequencerView::~TSequencerView() {
+    // Dialogs still open answer no one once the view is gone.
+    if (autoTalon_) autoTalon_->disconnect(this);
+    if (scores_) scores_->disconnect(this);
+}
+
+void TSequencerView::CommandsChanged(const CommandStates& commands) {
+    commands_ = commands;
+    const TForm_CL::CommandActions actions = window_.Actions();
+    actions.NewPlay->setEnabled(commands.NewPlay);
+    actions.LoadPlay->setEnabled(commands.LoadPlay);
+    actions.StopPlay->setEnabled(commands.StopPlay);
+    actions.SavePlay->setEnabled(commands.SavePlay);
+    actions.SaveAs->setEnabled(commands.SaveAs);
+    actions.Quit->setEnabled(commands.Quit);
+    actions.VisuTalon->setEnabled(commands.VisuTalon);
+    // Before the first show there is no system menu to reach yet.
+    if (window_.WasShown()) ApplySystemMenu();
+}
+
+void TSequencerView::ApplySystemMenu() {
+    window_.SysMenu().SetItemEnabled(SystemMenu::kClose, commands_.SystemClose);
+    window_.SysMenu().SetItemEnabled(SystemMenu::kSuspend, commands_.SystemSuspend);
+}
+
+void TSequencerView::StartPhaseTimer(std::chrono::milliseconds delay) {
+    timerP_->start(delay);
+}
+
+void TSequencerView::ShowTalonViewer() {
+    // A viewer the player opened gives way to the one of the deal.
+    window_.CloseTalonViewer();
+    TFormTalon* viewer = window_.CreateTalonViewer(true);
+    viewer->setAttribute(Qt::WA_DeleteOnClose);
+    autoTalon_ = viewer;
+    connect(viewer, &QDialog::finished, this, [this] {
+        if (sequencer_) sequencer_->TalonViewerClosed();
+    });
+    viewer->open();
+}
+
+void TSequencerView::ShowScores() {
+    auto* scores = new TFormScore(&window_, window_.GameState(), window_.SettingsRecord());
+    scores->setAttribute(Qt::WA_DeleteOnClose);
+    scores_ = scores;
+    connect(scores, &QDialog::finished, this, [this] {
+        if (sequencer_) sequencer_->ScoresClosed();
+    });
+    scores->open();
+}
+
+void TSequencerView::AskStopQuestion() {
+    const StopAnswer answer = window_.AskSaveOnStop();
+    if (sequencer_) sequencer_->StopAnswered(answer);
+}
+
+void TSequencerView::ChooseSaveFile() {
+    const bool chosen = ChooseGameFile(false, window_.GameFileDialog(false),
+                                       window_.SettingsRecord().GameFileName);
+    if (sequencer_) sequencer_->SaveFileChosen(chosen);
+}
+
+void TSequencerView::ShowGainsDialog(bool visible) { window_.GainsDialog().setVisible(visible); }
+
+void TSequencerView::ShowPlayerLabel(PlayerLabelMode mode) { window_.ShowPlayerLabel(mode); }
+
+void TSequencerView::ApplySettings() { window_.ApplySettings(); }
+
+void TSequencerView::PhaseChanged(GamePhase phase) {
+    if (OnPhase) OnPhase(phase);
+}
