@@ -181,7 +181,8 @@ void GameSequencer::OnSetupEnded() {
         ResetTable();
         parts_.Panel.ShowHandFaceUp();
         commands_.VisuTalon = false;
-        Publish();
+        // A stop before the setup's end: the table is at rest, its menus too.
+        SetMenusIdle();
         EnterPhase(GamePhase::Idle);
         return;
     }
@@ -233,7 +234,8 @@ void GameSequencer::OnPlayEnded() {
         game_.WaitingForHuman = false;
         game_.Dealt = false;
         commands_.Quit = true;
-        Publish();
+        // The play started after the stop has enabled the saves again.
+        SetMenusIdle();
         EnterPhase(GamePhase::Idle);
         return;
     }
@@ -270,6 +272,7 @@ void GameSequencer::OnRoundEndEnded() {
     const RoundEndOutcome outcome = AfterRoundEnd(game_, settings_);
     if (outcome == RoundEndOutcome::Stopped) {
         ResetTable();
+        SetMenusIdle();
         EnterPhase(GamePhase::Idle);
         return;
     }

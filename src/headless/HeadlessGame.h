@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "headless/GameInvariants.h"
 #include "headless/HeadlessSession.h"
 
 // Options of a run of headless games.
@@ -30,12 +31,9 @@ struct HeadlessGameTotals {
 
 // Plays whole games through the game's own sequencer, with its real workers
 // run inline on this thread at zero pacing, South played through the card
-// panel's own selection operations. Every turn and
-// every settlement is checked: the 52 cards each in exactly one place (a hand,
-// the talon, the cards put down), points plus compartments unchanged (but for
-// the winner's credit when payments are cancelled), ExpectedRank in 0-12, no
-// compartment left claimed but unpaid, a bounded number of turns per round.
-// A broken invariant is reported on stderr and ends the program.
+// panel's own selection operations. Every turn and every settlement is checked
+// (GameInvariants); a broken invariant is reported on stderr and ends the
+// program.
 class HeadlessGame {
 public:
     explicit HeadlessGame(const HeadlessGameOptions& options);
@@ -47,11 +45,8 @@ public:
 
 private:
     void OnPhase(GamePhase phase);
+    void AfterTurn();
     void PlaySouth();
-    void StartTrackingCards();
-    void CheckTurn();
-    void CheckCards(const char* when);
-    void CheckTotal(std::int64_t expected, const char* when);
     [[noreturn]] void Fail(const std::string& what);
 
     HeadlessGameOptions options_;
@@ -61,14 +56,9 @@ private:
     TSettings& settings_;
     HeadlessTable& table_;
 
+    GameInvariants invariants_{game_, [this](const std::string& what) { Fail(what); }};
     HeadlessGameTotals totals_;
     std::atomic<long> progress_{0};
-    CardSet putDown_;
-    std::array<CardSet, kSeatCount> lastHands_{};
-    std::int64_t total_ = 0;
-    std::int64_t beforeStakes_ = 0;
-    std::int64_t beforeEnd_ = 0;
-    int turnsThisRound_ = 0;
     int roundsThisGame_ = 0;
     bool gameOver_ = false;
 };

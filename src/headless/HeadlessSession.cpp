@@ -40,6 +40,12 @@ void HeadlessView::ChooseSaveFile() {
     main_.Post([this, chosen] { sequencer_->SaveFileChosen(chosen); });
 }
 
+void HeadlessView::ShowGainsDialog(bool visible) {
+    GainsVisible = visible;
+    // As the window's panel does: a hidden panel ends its message unseen.
+    if (!visible) table_.PendingChargeCleared = nullptr;
+}
+
 void HeadlessView::PhaseChanged(GamePhase phase) {
     Phases.push_back(phase);
     ++PhaseCounts[phase];
@@ -75,7 +81,7 @@ SequencerParts PartsOf(TGameState& game, TSettings& settings, IMainThread& main,
 HeadlessSession::HeadlessSession(Options options)
     : options_(std::move(options)),
       main_(options_.Inline ? HeadlessMainThread::Mode::Stepped : HeadlessMainThread::Mode::Queued),
-      view_(main_, settings_),
+      view_(main_, settings_, table_),
       sequencer_(PartsOf(game_, settings_, main_, table_, sound_, view_, options_, SavesWritten),
                  WorkerMode{options_.Inline, options_.HumanTurn, options_.TurnObserver}) {
     view_.Attach(sequencer_);

@@ -16,7 +16,8 @@
 // phase timer waits until the driver fires it, and every request is recorded.
 class HeadlessView final : public ISequencerView {
 public:
-    HeadlessView(IMainThread& main, TSettings& settings) : main_(main), settings_(settings) {}
+    HeadlessView(IMainThread& main, TSettings& settings, HeadlessTable& table)
+        : main_(main), settings_(settings), table_(table) {}
     void Attach(GameSequencer& sequencer) { sequencer_ = &sequencer; }
 
     void CommandsChanged(const CommandStates& commands) override { Commands = commands; }
@@ -25,7 +26,7 @@ public:
     void ShowScores() override;
     void AskStopQuestion() override;
     void ChooseSaveFile() override;
-    void ShowGainsDialog(bool visible) override { GainsVisible = visible; }
+    void ShowGainsDialog(bool visible) override;
     void ShowPlayerLabel(PlayerLabelMode mode) override { LabelModes.push_back(mode); }
     void ApplySettings() override { ++SettingsApplied; }
     void PhaseChanged(GamePhase phase) override;
@@ -52,6 +53,7 @@ public:
 private:
     IMainThread& main_;
     TSettings& settings_;
+    HeadlessTable& table_;
     GameSequencer* sequencer_ = nullptr;
     bool timerRunning_ = false;
 };
@@ -68,13 +70,13 @@ public:
     struct Options {
         bool Inline = false;
         Pacing Pace{0.0};
-        SeedSource DealSeed;  // default: a fixed sequence from Seed
+        SeedSource DealSeed{};  // default: a fixed sequence from Seed
         std::uint32_t Seed = 1;
         // Inline: South's turn (it ends with Sequencer().Validate()).
-        std::function<void()> HumanTurn;
-        std::function<void()> TurnObserver;
+        std::function<void()> HumanTurn{};
+        std::function<void()> TurnObserver{};
         // The saved-game file; default: written saves are counted, loads refused.
-        GameFiles Files;
+        GameFiles Files{};
     };
 
     explicit HeadlessSession(Options options);

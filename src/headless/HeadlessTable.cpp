@@ -32,6 +32,7 @@ void HeadlessTable::SetStatus(const std::string& utf8Text) {
     Label = utf8Text;
     LabelColour = kStatusColour;
     Statuses.push_back(utf8Text);
+    Notify(Display::Status);
 }
 
 void HeadlessTable::SetCounterLook(int pot, CounterLook look) {
@@ -58,6 +59,7 @@ void HeadlessTable::ShowCounter() {
     if (index >= 1 && index <= 6)
         GainCounters[static_cast<std::size_t>(index)] = game_.CounterValue;
     GainUpdates.emplace_back(index, game_.CounterValue);
+    Notify(Display::Counter);
 }
 
 void HeadlessTable::ShowCharge(std::function<void()> cleared) {
@@ -67,6 +69,7 @@ void HeadlessTable::ShowCharge(std::function<void()> cleared) {
         PendingChargeCleared = std::move(cleared);
     else if (cleared)
         cleared();
+    Notify(Display::Charge);
 }
 
 bool HeadlessTable::ClearChargeMessage() {

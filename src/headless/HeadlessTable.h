@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,9 +33,20 @@ public:
     void ShowCharge(std::function<void()> cleared) override;
 
     // ICardPanelView.
-    void PanelRebuilt() override { ++Rebuilds; }
-    void SlotChanged(int slot) override { ChangedSlots.push_back(slot); }
+    void PanelRebuilt() override {
+        ++Rebuilds;
+        Notify(Display::PanelRebuilt);
+    }
+    void SlotChanged(int slot) override {
+        ChangedSlots.push_back(slot);
+        Notify(Display::SlotChanged);
+    }
     void Announce(const std::string& utf8Text, Rgb colour) override;
+
+    // What a test may watch: called on the window thread as each of these is
+    // shown, while the worker that asked for it (if any) waits.
+    enum class Display { PanelRebuilt, SlotChanged, Counter, Charge, Status };
+    std::function<void(Display)> OnDisplay;
 
     // The player label: status texts in yellow, announcements in aqua.
     std::string Label = " ";
@@ -67,6 +79,10 @@ public:
     std::vector<int> ChangedSlots;
 
 private:
+    void Notify(Display what) {
+        if (OnDisplay) OnDisplay(what);
+    }
+
     TGameState& game_;
     CardPanel panel_;
     SeatDisplay seats_;

@@ -1,0 +1,165 @@
+#include "headless/GameInvariants.h"
+
+#include <numeric>
+
+namespace {
+
+MarkedSet MarkedIn(const CardSet& hand) {
+    MarkedSet set = 0;
+    for (int k = 0; k < kPotCount; ++k) {
+        if (hand.Contains(kMarkedCardOfPot[static_cast<std::size_t>(k)]))
+            set |= static_cast<MarkedSet>(1u << k);
+    }
+    return set;
+}
+
+}  // namespace
+
+std::int64_t TotalOf(const TGameState& game) {
+    std::int64_t total = std::accumulate(game.Pots.begin(), game.Pots.end(), std::int64_t{0});
+    for (const auto& seat : game.Seats) total += seat.Points;
+    return total;
+}
+
+GameInvariants::GameInvariants(const TGameState& game, FailureSink fail)
+    : game_(game), fail_(std::move(fail)) {}
+
+void GameInvariants::AtPhase(GamePhase phase, const GameSequencer& sequencer) {
+    switch (phase) {
+        case GamePhase::Setup:
+            turnsThisRound_ = 0;
+            tracking_ = false;
+            dealing_ = game_.SetupPending;
+            beforeStakes_ = TotalOf(game_);
+            break;
+        case GamePhase::TalonShow:
+            if (game_.StopRequested || game_.SetupPending || !game_.Dealt)
+                Fail("the round setup did not deal");
+            if (dealing_) {
+                // A freshly dealt round: the stakes moved points into the compartments.
+                CheckTotal(beforeStakes_, "after the stakes");
+                for (const auto& seat : game_.Seats) {
+                    if (seat.Hand.Count() != kHandSlots) Fail("a hand was not dealt twelve cards");
+                }
+            }
+            StartTrackingCards();
+            total_ = TotalOf(game_);
+            break;
+        case GamePhase::RoundEndDelay:
+            if (!game_.RoundOver || !game_.Seats[game_.RoundWinner % kSeatCount].Hand.Empty())
+                Fail("the play ended without a winner");
+            break;
+        case GamePhase::RoundEnd:
+            beforeEnd_ = TotalOf(game_);
+            break;
+        case GamePhase::BetweenRounds:
+        case GamePhase::GameEnd: {
+            if (!sequencer.LastRoundEndSettled()) Fail("the round end did not settle");
+            const auto& owed = sequencer.LastOwed();
+            // Cancelled payments leave the winner's credit in place: the only
+            // points that appear from nowhere, and the game ends right after.
+            const bool cancelled = sequencer.LastPaymentsCancelled();
+            const std::int64_t credit = cancelled ? std::int64_t{owed[0]} + owed[1] + owed[2] : 0;
+            CheckTotal(beforeEnd_ + credit, "after the settlement");
+            if (cancelled) {
+                ++cancelled_;
+                if (phase != GamePhase::GameEnd) Fail("cancelled payments but every seat can pay");
+            }
+            for (Seat s = 0; s < kSeatCount; ++s) {
+                if (!game_.Seats[s].Hand.Empty()) Fail("a hand was not emptied by the count");
+                for (int c = 0; c < kCardCount; ++c) {
+                    if (lastHands_[s].Contains(c)) putDown_.Add(c);
+                }
+                lastHands_[s].Clear();
+                if (game_.Seats[s].MarkedHeld != 0)
+                    Fail("a marked card was neither played nor charged");
+            }
+            CheckCards("after the round end");
+            tracking_ = false;
+            ++roundsChecked_;
+            break;
+        }
+        default:
+            break;
+    }
+}
+
+void GameInvariants::StartTrackingCards() {
+    putDown_.Clear();
+    // A loaded round starts with cards already put down: they are the ones in
+    // no hand and not on the talon.
+    for (int c = 0; c < kCardCount; ++c) putDown_.Add(c);
+    for (Seat s = 0; s < kSeatCount; ++s) {
+        lastHands_[s] = game_.Seats[s].Hand;
+        for (int c = 0; c < kCardCount; ++c)
+            if (lastHands_[s].Contains(c)) putDown_.Remove(c);
+    }
+    for (CardNo c : game_.Talon)
+        if (c >= 0 && c < kCardCount) putDown_.Remove(c);
+    tracking_ = true;
+    CheckCards("after the deal");
+}
+
+void GameInvariants::AfterTurn() {
+    ++turnsThisRound_;
+    ++turns_;
+    if (!tracking_) return;
+    if (turnsThisRound_ > kMaxTurnsPerRound) Fail("the round does not end");
+    if (game_.ExpectedRank < 0 || game_.ExpectedRank > kKing) Fail("ExpectedRank out of 0-12");
+    if (game_.PlayedMarked != 0) Fail("a claimed compartment was left unpaid after the turn");
+    for (Seat s = 0; s < kSeatCount; ++s) {
+        const CardSet& hand = game_.Seats[s].Hand;
+        for (int c = 0; c < kCardCount; ++c) {
+            const bool had = lastHands_[s].Contains(c), has = hand.Contains(c);
+            if (has && !had) Fail("a card came back into a hand");
+            if (had && !has) {
+                if (putDown_.Contains(c)) Fail("a card was put down twice");
+                putDown_.Add(c);
+            }
+        }
+        lastHands_[s] = hand;
+        // The card just put down on the table has left its hand.
+        if (hand.Contains(game_.TableCard))
+            Fail("the card on the table is still in a hand");
+        // A computer seat always claims its marked cards; South may leave one on record.
+        const MarkedSet inHand = MarkedIn(hand);
+        if (s != kSouth && game_.Seats[s].MarkedHeld != inHand)
+            Fail("a computer seat's marked cards disagree");
+        if (s == kSouth && (game_.Seats[s].MarkedHeld & inHand) != inHand)
+            Fail("South's marked cards disagree");
+    }
+    CheckCards("after a turn");
+    CheckTotal(total_, "after a turn");
+}
+
+void GameInvariants::CheckCards(const char* when) {
+    std::array<int, kCardCount> seen{};
+    for (const auto& seat : game_.Seats) {
+        for (int c = 0; c < kCardCount; ++c)
+            seen[static_cast<std::size_t>(c)] += seat.Hand.Contains(c) ? 1 : 0;
+    }
+    for (CardNo c : game_.Talon) {
+        if (c < 0 || c >= kCardCount) {
+            Fail(std::string("a talon card out of range ") + when);
+            return;
+        }
+        ++seen[static_cast<std::size_t>(c)];
+    }
+    for (int c = 0; c < kCardCount; ++c)
+        seen[static_cast<std::size_t>(c)] += putDown_.Contains(c) ? 1 : 0;
+    for (int c = 0; c < kCardCount; ++c) {
+        if (seen[static_cast<std::size_t>(c)] != 1) {
+            Fail("card " + std::to_string(c) + " found " +
+                 std::to_string(seen[static_cast<std::size_t>(c)]) + " times " + when);
+            return;
+        }
+    }
+}
+
+void GameInvariants::CheckTotal(std::int64_t expected, const char* when) {
+    const std::int64_t total = TotalOf(game_);
+    if (total != expected) {
+        Fail("points and compartments hold " + std::to_string(total) + " instead of " +
+             std::to_string(expected) + " " + when);
+    }
+}
