@@ -120,14 +120,15 @@ void TEndThread::ChargeMarkedCard() {
     // waits for it here, never the window thread.
     AwaitSignal();
     if (Stopping()) return;
-    // The holder pays the compartment's content into it again, whatever the multiplier.
-    auto& content = game.Pots[static_cast<std::size_t>(*pot)];
-    content *= 2;
     PlaySound(kChargeSound, PlayMode::PlayWait);
-    TSeatState& holder = game.Seats[game.CurrentSeat % kSeatCount];
-    holder.MarkedHeld &= static_cast<MarkedSet>(~(1u << *pot));
-    holder.Points -= content / 2;
-    Sync([this] {
+    // On the window thread, which reads the compartments and points whenever it draws.
+    Sync([this, &game, k = *pot] {
+        // The holder pays the compartment's content into it again, whatever the multiplier.
+        auto& content = game.Pots[static_cast<std::size_t>(k)];
+        content *= 2;
+        TSeatState& holder = game.Seats[game.CurrentSeat % kSeatCount];
+        holder.MarkedHeld &= static_cast<MarkedSet>(~(1u << k));
+        holder.Points -= content / 2;
         Table().ShowPots();
         Table().ShowSeatPoints();
     });

@@ -132,7 +132,8 @@ void TForm_CL::CreateSequencer() {
     files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };
     Sequencer_ = std::make_unique<GameSequencer>(SequencerParts{
         Game, Settings, *MainThread_, *this, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
-        std::move(files), Pacing_, Env.DealSeed});
+        std::move(files), Pacing_, Env.DealSeed},
+        WorkerMode{.Inline = false, .HumanTurn = {}, .TurnObserver = Env.TurnObserver});
     SequencerView_->Attach(*Sequencer_);
 }
 

@@ -67,6 +67,8 @@ public:
         std::function<int()> StopQuestion;
         // The primary screen's width (tests); default: what Qt reports.
         std::function<int()> ScreenWidth;
+        // After every turn of the play worker, on its thread (tests' checks).
+        std::function<void()> TurnObserver;
     };
 
     // pace: how long the workers and the dialogs' pauses wait (main passes the

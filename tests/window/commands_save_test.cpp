@@ -1,11 +1,15 @@
 // Saving and loading games through the window's commands: which names ask for
-// a file name, a load -> play -> save -> load round trip, a refused file, and
-// saves made at random moments of the computer seats' turns.
+// a file name, a load -> play -> save -> load round trip, a refused file,
+// saves made at random moments of the computer seats' turns, and the save of a
+// stop answered Yes while the round end shows a doubling message.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLabel>
 #include <random>
 
+#include "dialogs/AttribForm_CL.h"
+#include "headless/GameInvariants.h"
 #include "settings/SavedGame_CL.h"
 #include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
@@ -22,12 +26,7 @@ std::optional<TSavedGame> ReadSaved(const QString& path) {
                           static_cast<std::size_t>(bytes.size()));
 }
 
-std::int64_t TotalOf(const TGameState& game) {
-    std::int64_t total = 0;
-    for (const auto& seat : game.Seats) total += seat.Points;
-    for (auto pot : game.Pots) total += pot;
-    return total;
-}
+
 
 class SaveCommandsTest : public WindowTest {
 protected:
@@ -251,6 +250,43 @@ TEST_F(SaveCommandsTest, ARefusedFileLeavesTheWindowAtRest) {
     EXPECT_TRUE(Item("MenuNewPlay")->isEnabled());
     EXPECT_TRUE(Item("MenuLoadPlay")->isEnabled());
     EXPECT_EQ(QFileInfo(PathOf("abime.CL")).size(), 10);  // never written over
+}
+
+// The doubling message of a round end is on screen when the player stops and
+// answers Yes: the game is saved and the table comes back to rest (the worker
+// waits for the message in the engine, not behind the window's event loop).
+TEST_F(SaveCommandsTest, AStopAnsweredYesDuringTheDoublingMessageSavesAndRests) {
+    Settings.ConfirmSaveOnStop = true;
+    Settings.AutoPass = false;
+    SaveSettings(Settings, {});
+    MakeWindow();
+    TablePlayer player(*Window, Game);
+    player.ClaimMarked = false;  // South's marked cards are charged at the round end
+    Item("MenuNewPlay")->trigger();
+    Settings.GameFileName = PathOf("doublement.CL").toStdString();
+    TAttribForm& gains = Window->GainsDialog();
+    // The stop comes from the event loop while the message is on the panel's
+    // line, as a click on the menu would.
+    bool asked = false, stopped = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || gains.StaticText5->text().isEmpty()) return;
+        stopped = true;
+        OnNextModal<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Yes)->click(); },
+                                 &asked);
+        Item("MenuStopPlay")->trigger();
+    });
+    watch.start(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stopped; }, 240 * kSecond));
+    // A hang fails through this watchdog, not through a tight limit.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
+    EXPECT_TRUE(asked);
+    EXPECT_FALSE(gains.isVisible());
+    EXPECT_FALSE(gains.ChargeShowing());
+    const std::optional<TSavedGame> saved = ReadSaved(PathOf("doublement.CL"));
+    ASSERT_TRUE(saved.has_value());
+    for (const auto& seat : Game.Seats) EXPECT_EQ(seat.Points, 1000);  // the table reset
+    EXPECT_TRUE(Item("MenuNewPlay")->isEnabled());
 }
 
 // Saves at random moments of the computer seats' turns: each file must be a

@@ -43,6 +43,7 @@ public:
         timer_.start(1);
     }
     bool PlaySouth = true;
+    bool ClaimMarked = true;  // false: marked cards go down unclaimed, to be charged
     std::function<void()> OnTick;
     int HumanTurns = 0;
 
@@ -58,7 +59,7 @@ private:
         if (!game_.WaitingForHuman || game_.CurrentSeat != kSouth || !game_.PanelReady) return;
         if (!window_.ValidButton().isVisible()) return;
         ++HumanTurns;
-        PlaySouthByRules(game_, window_.Panel(), true);
+        PlaySouthByRules(game_, window_.Panel(), ClaimMarked);
         window_.ButtonValidClick();
     }
 

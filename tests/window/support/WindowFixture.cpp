@@ -35,6 +35,7 @@ void WindowTest::MakeWindow(bool show, bool splash) {
     env.ShowSplash = splash;
     env.Sound = std::make_unique<RecordingSound>(SoundLog);
     if (ScreenWidth > 0) env.ScreenWidth = [this] { return ScreenWidth; };
+    env.TurnObserver = TurnObserver;
     Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{0.01}, std::move(env));
     if (show) ShowAndSettle();
 }

@@ -75,6 +75,7 @@ protected:
     std::shared_ptr<RecordingSound::Log> SoundLog = std::make_shared<RecordingSound::Log>();
     std::vector<QString> MissingBoxes;
     int ScreenWidth = 0;  // when set, the width the window reads for the primary screen
+    std::function<void()> TurnObserver;  // after every turn, on the play worker's thread
     std::unique_ptr<TForm_CL> Window;
 };
 

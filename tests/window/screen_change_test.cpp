@@ -1,0 +1,57 @@
+// A new screen width in the middle of the game: the window follows it at once
+// (pictures, layout), while the card panel's model waits for the worker that
+// uses it, so no card put down or counted stays in a hand.
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+
+#include "headless/GameInvariants.h"
+#include "window/support/CommandsDriver.h"
+#include "window/support/WindowFixture.h"
+
+namespace {
+
+TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
+    ScreenWidth = 1024;
+    std::vector<std::string> failures;
+    GameInvariants invariants(Game, [&](const std::string& what) { failures.push_back(what); });
+    TurnObserver = [&] { invariants.AfterTurn(); };
+    Settings.StakeMultiplier = 4;  // a game of a few rounds
+    Settings.ConfirmSaveOnStop = false;
+    Settings.AutoPass = false;
+    SaveSettings(Settings, {});
+    MakeWindow();
+    Window->SequencerView().OnPhase = [&](GamePhase phase) {
+        invariants.AtPhase(phase, Window->Sequencer());
+    };
+    TablePlayer player(*Window, Game);
+    // While a computer seat puts its run down or the round end counts a hand,
+    // the screen switches between the two layouts.
+    int changes = 0, withWorker = 0;
+    QTimer screen;
+    QObject::connect(&screen, &QTimer::timeout, [&] {
+        const GamePhase phase = PhaseOf(*Window);
+        if (phase != GamePhase::Play && phase != GamePhase::RoundEnd) return;
+        if (Game.WaitingForHuman) return;
+        ScreenWidth = ScreenWidth == 1024 ? 800 : 1024;
+        Window->ScreenChanged();
+        ++changes;
+        if (Window->AnyWorker()) ++withWorker;
+        // The window itself follows the width at once.
+        EXPECT_EQ(Window->CurrentScreenWidth(), ScreenWidth);
+    });
+    screen.start(3);
+    Window->MenuNewPlayClick();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !failures.empty() ||
+                   (invariants.RoundsChecked() > 0 && !Game.GameOpen && TableAtRest(*Window));
+        },
+        300 * 1000));
+    screen.stop();
+    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_GT(withWorker, 20) << changes << " changes";
+    EXPECT_GT(invariants.RoundsChecked(), 0);
+}
+
+}  // namespace
