@@ -10,19 +10,26 @@ function(cl_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 
-# cl_add_tests(DEPS ... [LABELS ...] [ENV ...] [DEFINITIONS ...] [BUILD_DEPS ...]): one test
-# program per *_test.cpp of the current folder, so that a broken test file never stops the
-# others from building. BUILD_DEPS are targets made first (the data files a test reads).
+# cl_add_tests(TESTS ... [SUPPORT ...] DEPS ... [LABELS ...] [ENV ...] [DEFINITIONS ...]
+#              [BUILD_DEPS ...] [PREFIX name]): one test program per listed *_test.cpp of the
+# current folder, each linked with the listed support sources, so that a broken test file never
+# stops the others from building. BUILD_DEPS are targets made first (the data files a test
+# reads). The programs are named PREFIX_stem (PREFIX: the folder's name by default).
 function(cl_add_tests)
-  cmake_parse_arguments(ARG "" "" "DEPS;LABELS;ENV;DEFINITIONS;BUILD_DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "PREFIX" "TESTS;SUPPORT;DEPS;LABELS;ENV;DEFINITIONS;BUILD_DEPS"
+    ${ARGN})
+  if(NOT ARG_TESTS)
+    message(FATAL_ERROR "cl_add_tests: no TESTS listed")
+  endif()
   find_package(GTest REQUIRED)
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
-  foreach(src ${tests})
+  if(NOT ARG_PREFIX)
+    set(ARG_PREFIX ${folder})
+  endif()
+  foreach(src ${ARG_TESTS})
     get_filename_component(stem ${src} NAME_WE)
-    set(target ${folder}_${stem})
-    add_executable(${target} ${src} ${support})
+    set(target ${ARG_PREFIX}_${stem})
+    add_executable(${target} ${src} ${ARG_SUPPORT})
     target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/src ${CMAKE_SOURCE_DIR}/tests)
     target_link_libraries(${target} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
     if(ARG_DEFINITIONS)

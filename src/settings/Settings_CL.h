@@ -73,6 +73,3 @@ void ReadSettingsBytes(TSettings& settings, const std::uint8_t* data, std::size_
 // Replaces out-of-range values (from a damaged or foreign file) by the field's default.
 void SanitizeSettings(TSettings& settings);
 
-// Writes `bytes` to `path` through a temporary file in the same folder, renamed over the
-// old file only once everything is written and flushed. Returns false on any failure.
-bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);

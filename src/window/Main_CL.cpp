@@ -21,7 +21,7 @@
 #include "dialogs/AttribForm_CL.h"
 #include "dialogs/Talon_CL.h"
 #include "dialogs/UnitSplash.h"
-#include "settings/SavedGame_CL.h"
+#include "savedgame/SavedGame_CL.h"
 #include "window/AppSetup.h"
 #include "window/QtMainThread.h"
 #include "window/SequencerView.h"

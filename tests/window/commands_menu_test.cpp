@@ -14,7 +14,7 @@
 
 #include "cards/Textures.h"
 #include "dialogs/Talon_CL.h"
-#include "settings/Config_CL.h"
+#include "dialogs/Config_CL.h"
 #include "window/HelpWindow.h"
 #include "window/SystemMenu.h"
 #include "window/support/CommandsDriver.h"

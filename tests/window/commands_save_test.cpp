@@ -10,7 +10,7 @@
 
 #include "dialogs/AttribForm_CL.h"
 #include "headless/GameInvariants.h"
-#include "settings/SavedGame_CL.h"
+#include "savedgame/SavedGame_CL.h"
 #include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
 

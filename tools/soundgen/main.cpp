@@ -2,6 +2,7 @@
 #include <cstdio>
 
 #include "Synth.h"
+#include "settings/AtomicFile.h"
 #include "settings/Settings_CL.h"
 #include "sound/SoundCollection.h"
 #include "sound/Wave.h"

@@ -1,4 +1,4 @@
-#include "settings/SavedGame_CL.h"
+#include "savedgame/SavedGame_CL.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "settings/AtomicFile.h"
 #include "settings/LittleEndian.h"
 #include "settings/Windows1252.h"
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "settings/SavedGame_CL.h"
+#include "savedgame/SavedGame_CL.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::optional<TSavedGame> saved = ParseSavedGame(data, size);

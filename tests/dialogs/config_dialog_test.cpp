@@ -19,7 +19,7 @@
 #include <fstream>
 #include <vector>
 
-#include "settings/Config_CL.h"
+#include "dialogs/Config_CL.h"
 #include "settings/Windows1252.h"
 #include "settings/support/TempFolder.h"
 
@@ -312,20 +312,3 @@ TEST_F(ConfigDialogTest, GrabbedPictureShowsPreviewAndBlueChoices) {
 }
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The window's font: the metric-compatible "MS Sans Serif" when installed.
-    const QString msSans = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-    QString family = "Liberation Sans";
-    if (QFile::exists(msSans)) {
-        const int id = QFontDatabase::addApplicationFont(msSans);
-        if (id >= 0) family = QFontDatabase::applicationFontFamilies(id).value(0, family);
-    }
-    QFont font(family);
-    font.setPointSize(8);
-    QApplication::setFont(font);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

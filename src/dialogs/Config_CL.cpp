@@ -1,4 +1,4 @@
-#include "settings/Config_CL.h"
+#include "dialogs/Config_CL.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

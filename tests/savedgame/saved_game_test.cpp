@@ -7,7 +7,7 @@
 #include <fstream>
 #include <vector>
 
-#include "settings/SavedGame_CL.h"
+#include "savedgame/SavedGame_CL.h"
 #include "settings/Settings_CL.h"
 #include "settings/support/TempFolder.h"
 
