@@ -19,7 +19,10 @@ cmake --build build-tsan -j"$jobs"
 status=0
 export QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy
 (cd build && ctest --output-on-failure -j"$jobs") || status=$?
-# The stops in every phase need real-time pacing; under the sanitizer the whole game is enough.
-(cd build-tsan && GTEST_FILTER='-*AStopInEveryPhase*' ctest --output-on-failure -j"$jobs" -L tsan) ||
+# The window's own stops in every phase follow its timers; under the sanitizer the engine's
+# stop-in-every-phase test (driven by the sequencer's events) and a whole game in the window
+# cover them.
+(cd build-tsan && GTEST_FILTER='-WholeGameTest.AStopInEveryPhase*' ctest --output-on-failure \
+  -j"$jobs" -L tsan) ||
   status=$?
 exit $status
