@@ -101,7 +101,7 @@ void TForm_CL::ApplySettings() {
         Surface->update();
         ShownTexture = Settings.TextureIndex;
         ApplyTextureColor(Settings);
-        ShowTableCard();
+        Board_->ShowTableCard();
     }
     // The window has no pacing timers of its own: each wait of a worker reads
     // CardDelay and PlayerDelay when it begins, so the new delays hold from
@@ -131,7 +131,7 @@ void TForm_CL::VisuTalonClick() {
 }
 
 TFormTalon* TForm_CL::CreateTalonViewer(bool autoClose) {
-    auto* viewer = new TFormTalon(this, Game, Settings, ListCard, autoClose, ScreenWidth);
+    auto* viewer = new TFormTalon(this, Game, Settings, Pictures.ListCard, autoClose, ScreenWidth);
     viewer->SetPauseScale(Pacing_.Scale);
     return viewer;
 }

@@ -68,13 +68,26 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
 
     // The card panel, given the card pictures, the player label and the sound
     // player, behind all other controls.
-    PanelModel = std::make_unique<CardPanel>(Game, Settings, *this, *Sound);
-    CardDisplay = new TCardDisplay(Surface, *PanelModel, ListCard, Display_Player, ScreenWidth);
+    // The board the workers draw on, over the window's controls and pictures.
+    BoardControls board;
+    board.Counters = Counters;
+    board.DisplayPlayer = Display_Player;
+    board.Boussole = Boussole;
+    board.ImageTalon = ImageTalon;
+    board.ButtonValid = ButtonValid;
+    board.StatusPanels = StatusPanels;
+    board.GainsDialog = GainsDialog_;
+    Board_ = std::make_unique<TBoardDisplay>(Game, Settings, board, Pictures,
+                                             [this]() -> const CardLayout& { return Layout(); });
+    PanelModel = std::make_unique<CardPanel>(Game, Settings, *Board_, *Sound);
+    CardDisplay =
+        new TCardDisplay(Surface, *PanelModel, Pictures.ListCard, Display_Player, ScreenWidth);
     CardDisplay->setObjectName(QStringLiteral("CardPanel"));
     CardDisplay->lower();
     SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
         ShowSeatLabels(SeatLabels, seat < kSeatCount ? seat : kNoSeatHighlighted, Game);
     });
+    Board_->AttachSeats(*SeatDisplay_);
     CreateSequencer();
 
     // The card pictures of this screen, and the placements of its layout.
@@ -87,9 +100,10 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     LoadSettings(Settings, [this](const std::string& text) { ShowPlainBox(text); });
 
     CreateSeatLabels();
+    Board_->AttachSeatLabels(SeatLabels);
     Display_Player->setText(QStringLiteral(" "));
     ShownTexture = Settings.TextureIndex;
-    ShowSeatLabelsFor(kNoSeatHighlighted);
+    Board_->ShowSeatLabelsFor(kNoSeatHighlighted);
 
     setWindowState(windowState() | Qt::WindowMaximized);
 
@@ -101,11 +115,11 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
 
     Game.TableCard = kNoCard;
     ApplyTextureColor(Settings);
-    ShowTableCard();
+    Board_->ShowTableCard();
 
     // The menus start idle: the sequencer has published its commands.
     Game.LastPlayerKnown = false;
-    ShowLastPlayer();
+    Board_->ShowLastPlayer();
 
     FollowPrimaryScreen();
 }
@@ -131,7 +145,7 @@ void TForm_CL::CreateSequencer() {
     files.Save = [this](const std::string&) { return SaveCurrentGame(); };
     files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };
     Sequencer_ = std::make_unique<GameSequencer>(SequencerParts{
-        Game, Settings, *MainThread_, *this, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
+        Game, Settings, *MainThread_, *Board_, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
         std::move(files), Pacing_, Env.DealSeed},
         WorkerMode{.Inline = false, .HumanTurn = {}, .TurnObserver = Env.TurnObserver});
     SequencerView_->Attach(*Sequencer_);
@@ -141,7 +155,7 @@ void TForm_CL::CreateSequencer() {
 
 bool TForm_CL::LoadPicturesFor(int width) {
     CardPictureTargets targets;
-    targets.ListCard = &ListCard;
+    targets.ListCard = &Pictures.ListCard;
     targets.Image1 = Image1;
     targets.ScoreDC = Counters[0];
     targets.ScoreVT = Counters[1];
@@ -150,7 +164,7 @@ bool TForm_CL::LoadPicturesFor(int width) {
     targets.ScoreSC = Counters[4];
     targets.DisplayPlayer = Display_Player;
     targets.PanelBackground = &PanelBackground;
-    targets.BousList = &BousList;
+    targets.BousList = &Pictures.BousList;
     return LoadCardPictures(width, targets);
 }
 
@@ -162,7 +176,7 @@ bool TForm_CL::CheckScreenWidth() {
     if (width == ScreenWidth) return false;
     if (!LoadPicturesFor(width)) {
         PicturesFailed = true;
-        ListCard.clear();
+        Pictures.ListCard.clear();
         if (!Shown)
             Env.PicturesMissingBox(CardPictureFileFor(width));
         else
@@ -175,7 +189,7 @@ bool TForm_CL::CheckScreenWidth() {
     // the model itself is rebuilt by the sequencer once no worker uses it.
     CardDisplay->PicturesChanged();
     // The file has just replaced the counters' texts and colours.
-    RefreshCounters(true);
+    Board_->RefreshCounters(true);
     return true;
 }
 
@@ -219,7 +233,7 @@ void TForm_CL::ScreenChanged() {
     if (PicturesFailed) return;
     if (CheckScreenWidth()) {
         ApplyScreenLayout();
-        ShowTableCard();
+        Board_->ShowTableCard();
         Sequencer_->RebuildPanelWhenFree();
     }
     Surface->update();
@@ -248,7 +262,7 @@ void TForm_CL::FormShow() {
 
     Sound->LoadCollection(kSoundCollectionFile,
                           [this](const std::string& text) { ShowErrorBox(text); });
-    ShowSeatPoints();
+    Board_->ShowSeatPoints();
 }
 
 void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {

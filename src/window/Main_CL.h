@@ -17,6 +17,7 @@
 #include "engine/SeatDisplay.h"
 #include "engine/Table.h"
 #include "settings/Settings_CL.h"
+#include "window/BoardDisplay.h"
 #include "window/Divers_CL.h"
 #include "window/GameSound.h"
 
@@ -40,18 +41,17 @@ struct CardLayout;
 
 // The game's one main window: the board, the compass, the talon, the card
 // panel, the status bar and the menus. It owns every long-lived object of the
-// presentation and the game's sequencer, and it is the table the workers draw
-// on (every ITable call runs on the GUI thread). The flow of the game is the
-// sequencer's: the window forwards the player's commands and keys to it and
-// shows what it is asked to (through TSequencerView).
+// presentation and the game's sequencer. The flow of the game is the
+// sequencer's: the window forwards the player's commands and keys to it,
+// TSequencerView shows what the sequencer asks for, and TBoardDisplay is the
+// table the workers draw on.
 //
 // Its methods are spread over several files by purpose:
 //   Main_CL.cpp       construction, show, paint, screen layout, close
 //   MainControls.cpp  the controls and menus of the window
-//   Board_CL.cpp      the board and status display (the ITable hooks)
 //   Keys_CL.cpp       the keys and seat labels of the human's turn
 //   Commands_CL.cpp   the menu commands
-class TForm_CL : public QMainWindow, public ITable {
+class TForm_CL : public QMainWindow {
     Q_OBJECT
 
 public:
@@ -93,24 +93,9 @@ public:
     // Repaints the board, where the screen width is checked (screen changes).
     void ScreenChanged();
 
-    // ---- Board and status display (ITable) ---------------------------------
-    void ShowCurrentSeat() override;
-    void ShowSeatPoints() override;
-    void ShowPots() override;
-    void ShowTableCard() override;
-    void ShowLastPlayer() override;
-    void SetStatus(const std::string& utf8Text) override;
-    void SetCounterLook(int pot, CounterLook look) override;
-    void SetCounterText(int pot, const std::string& text) override;
-    std::string CounterText(int pot) const override;
-    void SetValidVisible(bool visible) override;
-    void ShowCounter() override;
-    void ShowCharge(std::function<void()> cleared) override;
-    // Writes the player label: the winner's congratulation, the current seat's
-    // name, or a blank.
-    void ShowPlayerLabel(PlayerLabelMode mode = PlayerLabelMode::SeatName);
-    // The seat labels' looks: seat 0-3 highlighted, kNoSeatHighlighted none.
-    void ShowSeatLabelsFor(int seat);
+    // ---- Board and status display ---------------------------------------------
+    // The table the workers draw on.
+    TBoardDisplay& Board() { return *Board_; }
 
     // ---- The game's flow ----------------------------------------------------
     GameSequencer& Sequencer() { return *Sequencer_; }
@@ -151,7 +136,7 @@ public:
     SeatDisplay& Seats() { return *SeatDisplay_; }
     QPushButton& ValidButton() { return *ButtonValid; }
     QLabel& PlayerLabel() { return *Display_Player; }
-    const std::vector<QImage>& CardPictures() const { return ListCard; }
+    const std::vector<QImage>& CardPictures() const { return Pictures.ListCard; }
     const CardLayout& Layout() const;
 
     // ---- Game commands (Commands_CL.cpp) ----------------------------------
@@ -202,9 +187,6 @@ private:
     void ShowSplashScreen();
     // Paints the board: the texture tiles. It only draws.
     void FormPaint(QWidget& surface, QPaintEvent& event);
-    // The counters from the compartments; force after a picture load, which
-    // has replaced their texts and colours.
-    void RefreshCounters(bool force);
     bool LoadPicturesFor(int width);
     void PicturesMissingAtPaint(int width);
     void FollowPrimaryScreen();
@@ -230,6 +212,7 @@ private:
     QWidget* Surface = nullptr;  // the client area, tiled with the texture
     // The card panel: the engine's model, and the widget that shows it behind
     // every other control of the board.
+    std::unique_ptr<TBoardDisplay> Board_;
     std::unique_ptr<CardPanel> PanelModel;
     TCardDisplay* CardDisplay = nullptr;
     std::unique_ptr<SeatDisplay> SeatDisplay_;
@@ -268,10 +251,8 @@ private:
     QAction* MenuAbout = nullptr;
 
     // ---- Pictures ------------------------------------------------------------
-    std::vector<QImage> ListCard;  // 53 card pictures of the layout
-    std::vector<QImage> BousList;  // 5 compass pictures
-    QImage PanelBackground;        // the card panel's background
-    QImage TalonWork;              // work image of the talon picture
+    BoardPictures Pictures;    // cards, compass and the talon's work image
+    QImage PanelBackground;    // the card panel's background
     QPixmap TexturePixmap;         // the tile of ShownTexture
     int TexturePixmapIndex = -1;
 

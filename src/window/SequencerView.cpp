@@ -84,7 +84,7 @@ void TSequencerView::ChooseSaveFile() {
 
 void TSequencerView::ShowGainsDialog(bool visible) { window_.GainsDialog().setVisible(visible); }
 
-void TSequencerView::ShowPlayerLabel(PlayerLabelMode mode) { window_.ShowPlayerLabel(mode); }
+void TSequencerView::ShowPlayerLabel(PlayerLabelMode mode) { window_.Board().ShowPlayerLabel(mode); }
 
 void TSequencerView::ApplySettings() { window_.ApplySettings(); }
 

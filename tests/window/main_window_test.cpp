@@ -124,7 +124,7 @@ TEST_F(WindowTest, StatusBarNamesThePlayerThenEverySeatsPoints) {
     // Points are the signed 16 bits the saved game keeps.
     Game.Seats[kWest].Points = 40000;
     Game.Seats[kSouth].Points = -25;
-    Window->ShowSeatPoints();
+    Window->Board().ShowSeatPoints();
     EXPECT_EQ(panel(1)->text(), QStringLiteral("Ouest : -25536"));
     EXPECT_EQ(panel(0)->text(), QStringLiteral("Sud  : -25"));
 }
@@ -156,7 +156,7 @@ TEST_F(WindowTest, TheBoardStartsEmpty) {
 TEST_F(WindowTest, ShowPotsColoursByContentAndTouchesOnlyChangedCounters) {
     MakeWindow();
     Game.Pots = {0, 50, 0, 120, 0};
-    Window->ShowPots();
+    Window->Board().ShowPots();
     const std::array<QString, 5> texts = {QStringLiteral("0"), QStringLiteral("50"),
                                           QStringLiteral("0"), QStringLiteral("120"),
                                           QStringLiteral("0")};
@@ -167,12 +167,12 @@ TEST_F(WindowTest, ShowPotsColoursByContentAndTouchesOnlyChangedCounters) {
     }
     // Mark every counter; the same pots again leave the marks alone.
     for (const char* name : kCounterNames) Find<TDisplayLG>(name)->SetColor(Qt::magenta);
-    Window->ShowPots();
+    Window->Board().ShowPots();
     for (const char* name : kCounterNames)
         EXPECT_EQ(Find<TDisplayLG>(name)->GetColor(), QColor(Qt::magenta)) << name;
     // One compartment changes: only its counter is touched.
     Game.Pots[3] = 0;
-    Window->ShowPots();
+    Window->Board().ShowPots();
     EXPECT_EQ(Find<TDisplayLG>("ScoreRC")->GetColor(), kEmpty);
     EXPECT_EQ(Find<TDisplayLG>("ScoreRC")->GetText(), QStringLiteral("0"));
     EXPECT_EQ(Find<TDisplayLG>("ScoreVT")->GetColor(), QColor(Qt::magenta));
@@ -180,17 +180,17 @@ TEST_F(WindowTest, ShowPotsColoursByContentAndTouchesOnlyChangedCounters) {
 
 TEST_F(WindowTest, CounterHooksOfTheWorkers) {
     MakeWindow();
-    Window->SetCounterLook(1, CounterLook::Highlight);
-    Window->SetCounterText(1, "70");
+    Window->Board().SetCounterLook(1, CounterLook::Highlight);
+    Window->Board().SetCounterText(1, "70");
     auto* counter = Find<TDisplayLG>("ScoreVT");
     EXPECT_EQ(counter->GetColor(), QColor(255, 255, 0));
     EXPECT_EQ(counter->GetFontColor(), QColor(0, 0, 0));
-    EXPECT_EQ(Window->CounterText(1), "70");
-    Window->SetValidVisible(true);
+    EXPECT_EQ(Window->Board().CounterText(1), "70");
+    Window->Board().SetValidVisible(true);
     EXPECT_TRUE(Find("ButtonValid")->isVisible());
-    Window->SetValidVisible(false);
+    Window->Board().SetValidVisible(false);
     EXPECT_FALSE(Find("ButtonValid")->isVisible());
-    Window->SetStatus("Ouest donne");
+    Window->Board().SetStatus("Ouest donne");
     EXPECT_EQ(Find<QLabel>("Display_Player")->text(), QStringLiteral("Ouest donne"));
     EXPECT_EQ(TextColour(*Find<QLabel>("Display_Player")), QColor(255, 255, 0));
 }
@@ -225,11 +225,11 @@ TEST_F(WindowTest, CompassShowsTheLastPlayerOnlyWhenKnown) {
     };
     Game.LastPlayer = kEast;
     Game.LastPlayerKnown = true;
-    Window->ShowLastPlayer();
+    Window->Board().ShowLastPlayer();
     EXPECT_EQ(shown(), compass[kEast].convertToFormat(QImage::Format_ARGB32));
     Game.LastPlayer = kNoSeat;  // its start value is never drawn
     Game.LastPlayerKnown = false;
-    Window->ShowLastPlayer();
+    Window->Board().ShowLastPlayer();
     EXPECT_EQ(shown(), compass[4].convertToFormat(QImage::Format_ARGB32));
 }
 
@@ -237,7 +237,7 @@ TEST_F(WindowTest, TalonPictureCornersTakeTheTextureColour) {
     MakeWindow();
     Settings.TextureIndex = 3;
     ApplyTextureColor(Settings);
-    Window->ShowTableCard();
+    Window->Board().ShowTableCard();
     const QImage talon = Find<QLabel>("ImageTalon")->pixmap().toImage();
     ASSERT_EQ(talon.size(), QSize(82, 123));
     for (const QPoint p : {QPoint(0, 0), QPoint(81, 0), QPoint(0, 122), QPoint(81, 122)})
@@ -249,7 +249,7 @@ TEST_F(WindowTest, SeatLabelLooks) {
     MakeWindow();
     const std::array<const char*, 4> names = {"SeatWest", "SeatNorth", "SeatEast", "SeatSouth"};
     Game.PanelReady = true;
-    Window->ShowSeatLabelsFor(kEast);
+    Window->Board().ShowSeatLabelsFor(kEast);
     EXPECT_FALSE(Game.PanelReady);
     for (std::size_t s = 0; s < 4; ++s) {
         auto* label = Find<QLabel>(names[s]);
@@ -260,18 +260,18 @@ TEST_F(WindowTest, SeatLabelLooks) {
                   QApplication::palette().color(QPalette::Button));
     }
     Game.PanelReady = true;
-    Window->ShowSeatLabelsFor(kNoSeatHighlighted);
+    Window->Board().ShowSeatLabelsFor(kNoSeatHighlighted);
     EXPECT_FALSE(Game.PanelReady);
     for (const char* name : names) EXPECT_FALSE(Find<QLabel>(name)->font().bold()) << name;
 
     // The current seat: highlighted; PanelReady raised only during the human's turn.
     Game.CurrentSeat = kNorth;
     Game.WaitingForHuman = true;
-    Window->ShowCurrentSeat();
+    Window->Board().ShowCurrentSeat();
     EXPECT_TRUE(Find<QLabel>("SeatNorth")->font().bold());
     EXPECT_TRUE(Game.PanelReady);
     Game.WaitingForHuman = false;
-    Window->ShowCurrentSeat();
+    Window->Board().ShowCurrentSeat();
     EXPECT_FALSE(Game.PanelReady);
 }
 

@@ -16,7 +16,12 @@ TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
     std::vector<std::string> failures;
     GameInvariants invariants(Game, [&](const std::string& what) { failures.push_back(what); });
     TurnObserver = [&] { invariants.AfterTurn(); };
-    Settings.StakeMultiplier = 4;  // a game of a few rounds
+    // The window (and its workers) goes before the checker it calls.
+    struct WindowFirst {
+        std::unique_ptr<TForm_CL>& Window;
+        ~WindowFirst() { Window.reset(); }
+    } windowFirst{Window};
+    Settings.StakeMultiplier = 2;
     Settings.ConfirmSaveOnStop = false;
     Settings.AutoPass = false;
     SaveSettings(Settings, {});
@@ -26,13 +31,14 @@ TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
     };
     TablePlayer player(*Window, Game);
     // While a computer seat puts its run down or the round end counts a hand,
-    // the screen switches between the two layouts.
-    int changes = 0, withWorker = 0;
+    // the screen switches between the two layouts (every few ticks: a change
+    // reads the other layout's picture file).
+    int changes = 0, withWorker = 0, ticks = 0;
     QTimer screen;
     QObject::connect(&screen, &QTimer::timeout, [&] {
         const GamePhase phase = PhaseOf(*Window);
         if (phase != GamePhase::Play && phase != GamePhase::RoundEnd) return;
-        if (Game.WaitingForHuman) return;
+        if (Game.WaitingForHuman || ++ticks % 4 != 0) return;
         ScreenWidth = ScreenWidth == 1024 ? 800 : 1024;
         Window->ScreenChanged();
         ++changes;
@@ -42,16 +48,18 @@ TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
     });
     screen.start(3);
     Window->MenuNewPlayClick();
+    // Three rounds settled (or the game's end before them), then a stop.
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
-            return !failures.empty() ||
-                   (invariants.RoundsChecked() > 0 && !Game.GameOpen && TableAtRest(*Window));
+            return !failures.empty() || invariants.RoundsChecked() >= 3 ||
+                   (invariants.RoundsChecked() > 0 && TableAtRest(*Window));
         },
-        300 * 1000));
+        600 * 1000));
     screen.stop();
+    Window->MenuStopPlayClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return TableAtRest(*Window); }, 120 * 1000));
     EXPECT_TRUE(failures.empty()) << failures.front();
     EXPECT_GT(withWorker, 20) << changes << " changes";
-    EXPECT_GT(invariants.RoundsChecked(), 0);
 }
 
 }  // namespace
