@@ -117,7 +117,7 @@ void TUpDown::Step(int delta) {
     emit Clicked(position_);
 }
 
-TFormConfig::TFormConfig(QWidget* parent, TSettings& settings, TGameState& game,
+TFormConfig::TFormConfig(QWidget* parent, TSettings& settings, const TGameState& game,
                          TextureSource textures, ErrorSink onError, int page,
                          std::string configFolder)
     : QDialog(parent),
@@ -284,7 +284,6 @@ void TFormConfig::OkButtonClick() {
     ApplyTextureColor(settings_);
     // A write error is reported; the new settings stay in force and the dialog still closes.
     SaveSettings(settings_, onError_, configFolder_);
-    if (game_.NewGame && !game_.GameOpen) ResetSeatPoints(game_, settings_);
     accept();
 }
 

@@ -53,7 +53,7 @@ public:
     static constexpr int kGamePage = 1;
 
     // `configFolder` is where "CL.CFG" is written (empty: the working directory).
-    TFormConfig(QWidget* parent, TSettings& settings, TGameState& game, TextureSource textures,
+    TFormConfig(QWidget* parent, TSettings& settings, const TGameState& game, TextureSource textures,
                 ErrorSink onError, int page = kComfortPage, std::string configFolder = "");
 
     void OkButtonClick();
@@ -67,7 +67,7 @@ private:
     void DrawPreview(int textureIndex);
 
     TSettings& settings_;
-    TGameState& game_;
+    const TGameState& game_;
     TextureSource textures_;
     ErrorSink onError_;
     std::string configFolder_;

@@ -123,6 +123,17 @@ void GameSequencer::SetMenusIdle() {
     Publish();
 }
 
+void GameSequencer::PrepareTable() {
+    game_.FreeStart = true;
+    ResetSeatPoints(game_, settings_);
+    ClearMarkedHeld(game_);
+    game_.TableCard = kNoCard;
+    ApplyTextureColor(settings_);
+    parts_.Table.ShowTableCard();
+    game_.LastPlayerKnown = false;
+    parts_.Table.ShowLastPlayer();
+}
+
 // ---- New and loaded games ---------------------------------------------------------------
 
 void GameSequencer::NewGame() {
@@ -513,6 +524,8 @@ void GameSequencer::RebuildPanelIfPending() {
 }
 
 void GameSequencer::SettingsClosed(bool ok) {
+    // Between two games every seat starts again from the starting amount chosen.
+    if (ok && game_.NewGame && !game_.GameOpen) ResetSeatPoints(game_, settings_);
     if (ok) view_.ApplySettings();
     // The dialog may have given every seat a new starting amount.
     if (game_.NewGame) parts_.Table.ShowSeatPoints();

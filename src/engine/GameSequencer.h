@@ -131,6 +131,10 @@ public:
     GameSequencer(const GameSequencer&) = delete;
     GameSequencer& operator=(const GameSequencer&) = delete;
 
+    // The table before the first game, once the settings are read: starting
+    // points, no marked card, no table card, the neutral compass.
+    void PrepareTable();
+
     // ---- Commands ----------------------------------------------------------------
     // "Nouvelle partie" (enabled only at rest).
     void NewGame();

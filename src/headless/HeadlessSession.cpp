@@ -87,9 +87,7 @@ HeadlessSession::HeadlessSession(Options options)
     view_.Attach(sequencer_);
     settings_.SoundOn = false;
     // As the window does when it is created.
-    ResetSeatPoints(game_, settings_);
-    ClearMarkedHeld(game_);
-    game_.TableCard = kNoCard;
+    sequencer_.PrepareTable();
 }
 
 HeadlessSession::~HeadlessSession() {

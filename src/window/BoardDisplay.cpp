@@ -73,7 +73,7 @@ void TBoardDisplay::ShowTableCard() {
     controls_.ImageTalon->setPixmap(QPixmap::fromImage(pictures_.TalonWork));
 }
 
-void TBoardDisplay::ShowSeatLabelsFor(int seat) { ShowSeatLabels(controls_.SeatLabels, seat, game_); }
+void TBoardDisplay::ShowSeatLabelsFor(int seat) { ShowSeatLabels(controls_.SeatLabels, seat); }
 
 void TBoardDisplay::ShowCurrentSeat() { seats_->ShowCurrentSeat(); }
 

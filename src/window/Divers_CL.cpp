@@ -35,11 +35,10 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
     label.adjustSize();
 }
 
-void ShowSeatLabels(const SeatLabelArray& labels, int seat, TGameState& game) {
+void ShowSeatLabels(const SeatLabelArray& labels, int seat) {
     for (int s = 0; s < kSeatCount; ++s)
         if (labels[static_cast<std::size_t>(s)])
             SetSeatLabelLook(*labels[static_cast<std::size_t>(s)], s == seat);
-    game.PanelReady = false;
 }
 
 std::int16_t SouthLabelLeft(const std::string& playerNameUtf8) {

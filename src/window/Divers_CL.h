@@ -17,9 +17,9 @@ using SeatLabelArray = std::array<QLabel*, 4>;
 inline constexpr int kNoSeatHighlighted = 10;
 
 // Seat 0-3: that seat's label highlighted (yellow, bold), the three others
-// normal (black, regular); kNoSeatHighlighted: all four normal. Lowers
-// PanelReady in every case, since the card panel redraws after a seat change.
-void ShowSeatLabels(const SeatLabelArray& labels, int seat, TGameState& game);
+// normal (black, regular); kNoSeatHighlighted: all four normal. (SeatDisplay,
+// which asks for the looks, lowers PanelReady.)
+void ShowSeatLabels(const SeatLabelArray& labels, int seat);
 void SetSeatLabelLook(QLabel& label, bool highlight);
 
 // Left edge of South's label: 85 - 7 * (characters of the name div 2).

@@ -85,7 +85,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     CardDisplay->setObjectName(QStringLiteral("CardPanel"));
     CardDisplay->lower();
     SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
-        ShowSeatLabels(SeatLabels, seat < kSeatCount ? seat : kNoSeatHighlighted, Game);
+        Board_->ShowSeatLabelsFor(seat < kSeatCount ? seat : kNoSeatHighlighted);
     });
     Board_->AttachSeats(*SeatDisplay_);
     CreateSequencer();
@@ -109,17 +109,8 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
 
     StatusPanels[0]->setText(QString::fromStdString(Settings.PlayerName));
 
-    Game.FreeStart = true;
-    ResetSeatPoints(Game, Settings);
-    ClearMarkedHeld(Game);
-
-    Game.TableCard = kNoCard;
-    ApplyTextureColor(Settings);
-    Board_->ShowTableCard();
-
     // The menus start idle: the sequencer has published its commands.
-    Game.LastPlayerKnown = false;
-    Board_->ShowLastPlayer();
+    Sequencer_->PrepareTable();
 
     FollowPrimaryScreen();
 }

@@ -163,9 +163,10 @@ TEST_F(ConfigDialogTest, LocksFollowTheGameSituation) {
     }
 }
 
-TEST_F(ConfigDialogTest, EightThousandPointsBetweenGamesResetsEverySeat) {
+TEST_F(ConfigDialogTest, EightThousandPointsAndFourTimesTheStakesBetweenGames) {
     game_.NewGame = true;
     game_.GameOpen = false;
+    for (TSeatState& seat : game_.Seats) seat.Points = 1000;
     auto form = Open(TFormConfig::kGamePage);
     Click(form.get(), "Point4");
     Click(form.get(), "Mise3");
@@ -173,16 +174,9 @@ TEST_F(ConfigDialogTest, EightThousandPointsBetweenGamesResetsEverySeat) {
     EXPECT_EQ(form->result(), QDialog::Accepted);
     EXPECT_EQ(settings_.StartPointsChoice, 3);
     EXPECT_EQ(settings_.StakeMultiplier, 4);
-    for (const TSeatState& seat : game_.Seats) EXPECT_EQ(seat.Points, 8000);
-}
-
-TEST_F(ConfigDialogTest, OkDuringAGameKeepsThePoints) {
-    game_.NewGame = false;
-    game_.GameOpen = true;
-    game_.Seats[2].Points = 1234;
-    auto form = Open(TFormConfig::kGamePage);
-    Click(form.get(), "OkButton");
-    EXPECT_EQ(game_.Seats[2].Points, 1234);
+    // The dialog changes the settings only; the sequencer gives the seats
+    // their new starting amount (tests/engine/sequencer_test.cpp).
+    for (const TSeatState& seat : game_.Seats) EXPECT_EQ(seat.Points, 1000);
 }
 
 TEST_F(ConfigDialogTest, NameOfNineteenCharactersIsTakenTwentyIsDropped) {

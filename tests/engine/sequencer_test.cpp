@@ -344,6 +344,27 @@ TEST(Sequencer, PanelRebuildsAskedWhileAWorkerUsesThePanelLoseNoCard) {
     EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
 }
 
+TEST(Sequencer, SettingsClosedWithOkBetweenGamesGiveEverySeatTheNewStartingAmount) {
+    struct Case {
+        bool Ok, NewGame, GameOpen;
+        std::int32_t Expected;
+    };
+    for (const Case& c : {Case{true, true, false, 8000}, Case{true, false, true, 1234},
+                          Case{true, true, true, 1234}, Case{false, true, false, 1234}}) {
+        ThreadedGame g;
+        g.Settings().StartPointsChoice = 3;
+        g.Game().NewGame = c.NewGame;
+        g.Game().GameOpen = c.GameOpen;
+        for (auto& seat : g.Game().Seats) seat.Points = 1234;
+        const int shown = g.Table().SeatPointsShown;
+        g.Sequencer().SettingsClosed(c.Ok);
+        for (const auto& seat : g.Game().Seats) EXPECT_EQ(seat.Points, c.Expected) << c.Ok;
+        EXPECT_EQ(g.View().SettingsApplied, c.Ok ? 1 : 0);
+        // The status bar follows whenever a new game is to come.
+        EXPECT_EQ(g.Table().SeatPointsShown - shown, c.NewGame ? 1 : 0);
+    }
+}
+
 TEST(Sequencer, CommandsFollowTheSpecifiedTableOfPhases) {
     // Item order: new, load, stop, save, save as, quit, talon viewer.
     auto row = [](const CommandStates& c) {

@@ -248,9 +248,7 @@ TEST_F(WindowTest, TalonPictureCornersTakeTheTextureColour) {
 TEST_F(WindowTest, SeatLabelLooks) {
     MakeWindow();
     const std::array<const char*, 4> names = {"SeatWest", "SeatNorth", "SeatEast", "SeatSouth"};
-    Game.PanelReady = true;
     Window->Board().ShowSeatLabelsFor(kEast);
-    EXPECT_FALSE(Game.PanelReady);
     for (std::size_t s = 0; s < 4; ++s) {
         auto* label = Find<QLabel>(names[s]);
         const bool east = s == kEast;
@@ -259,8 +257,9 @@ TEST_F(WindowTest, SeatLabelLooks) {
         EXPECT_EQ(label->palette().color(QPalette::Window),
                   QApplication::palette().color(QPalette::Button));
     }
+    // The normal looks of the end of play lower PanelReady: the panel redraws.
     Game.PanelReady = true;
-    Window->Board().ShowSeatLabelsFor(kNoSeatHighlighted);
+    Window->Seats().SetLabelsNormal();
     EXPECT_FALSE(Game.PanelReady);
     for (const char* name : names) EXPECT_FALSE(Find<QLabel>(name)->font().bold()) << name;
 
