@@ -256,7 +256,7 @@ bool LoadCardPictures(int screenWidth, const CardPictureTargets& targets, QStrin
 }
 
 QString CardPicturesFatalErrorText(const QString& fileName) {
-    return QStringLiteral("Impossible de charger les ressources nécessaires\n\r") + fileName +
+    return QStringLiteral("Impossible de charger les ressources nécessaires\n") + fileName +
            QStringLiteral(" manquant ou introuvable!");
 }
 

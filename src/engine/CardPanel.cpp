@@ -101,7 +101,8 @@ void CardPanel::CardMouseDown(int slot, bool leftHeld, bool rightHeld) {
     if (!s.Filled() || !s.Clickable || s.Hidden) return;
     // Clicks count only during the human's own turn, while the play worker is
     // suspended; at any other moment a worker may be changing the same fields.
-    if (game_.CurrentSeat != kSouth || !game_.WaitingForHuman) return;
+    // The flag first: CurrentSeat is the worker's while it runs.
+    if (!game_.WaitingForHuman || game_.CurrentSeat != kSouth) return;
     if (rightHeld) {
         clickedSlot_ = slot;
         if (IsMarkedCard(s.Card)) ToggleCard(true);

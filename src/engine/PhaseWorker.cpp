@@ -85,9 +85,11 @@ void PhaseWorker::EnterStep() {
     if (!threaded_ || indivisible_ > 0) return;
     {
         // Give way to a window thread that asked to hold the worker; a worker
-        // told to end never waits for anyone.
+        // told to end or to stop never waits for anyone.
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return !holdRequested_ || terminated_; });
+        wake_.wait(lock, [this] {
+            return !holdRequested_ || terminated_ || ctx_.Game.StopRequested.Load();
+        });
     }
     stepMutex_.lock();
 }

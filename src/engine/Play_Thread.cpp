@@ -76,6 +76,7 @@ bool TPlayThread::HandEmpty() {
 void TPlayThread::PlayComputerTurn() {
     if (Stopping()) return;
     TGameState& game = Game();
+    faceUp_ = Settings().ShowOpponentCards;
     FlashChangedPots();
     if (game.CurrentSeat == game.LastPlayer) game.FreeStart = true;
     canPlay_ = game.FreeStart || HasExpectedRank();

@@ -50,12 +50,16 @@ private:
     void NextSeatTurn();
     void WinRound();
     void SetStatus(PlayStatus kind);
-    bool FaceUp() const { return Settings().ShowOpponentCards; }
+    // The form of the panel's operations for the whole of a computer's turn:
+    // the setting may change meanwhile, and a run must take off exactly the
+    // cards it put down.
+    bool FaceUp() const { return faceUp_; }
 
     CardPanel& panel_;
     RelaxedAtomic<bool> buttonWanted_ = false;
     bool canPlay_ = false;
     bool passed_ = false;
     int putDown_ = 0;  // cards put down in the running turn, not yet taken off
+    bool faceUp_ = true;
     std::function<void()> turnObserver_;
 };

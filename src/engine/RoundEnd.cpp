@@ -35,7 +35,15 @@ void PickWinner(TGameState& game) {
     }
 }
 
+void ClearTurnState(TGameState& game) {
+    game.PlayedMarked = 0;
+    game.HumanKingPlayed = false;
+    game.FreeStartTaken = false;
+    game.SequenceClosed = false;
+}
+
 void BeginNewGame(TGameState& game) {
+    ClearTurnState(game);
     game.NewGame = true;
     game.GameOver = false;
     game.SetupPending = true;
@@ -80,6 +88,7 @@ RoundEndOutcome AfterRoundEnd(TGameState& game, const TSettings& settings) {
 
 void ResetTableState(TGameState& game, const TSettings& settings) {
     for (auto& seat : game.Seats) seat.Hand.Clear();
+    ClearTurnState(game);
     ResetSeatPoints(game, settings);
     ClearMarkedHeld(game);
     game.TableCard = kNoCard;

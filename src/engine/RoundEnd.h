@@ -23,7 +23,12 @@ void PickWinner(TGameState& game);
 // ---- The state changes the window makes between the phases ----------------------
 // The window adds its own displays (labels, dialogs, menus) around these.
 
-// New game: NewGame, SetupPending, FreeStart and GameOpen raised; GameOver, Dealt
+// What a turn in progress leaves behind (claimed compartments, a king just put
+// down, a free start taken, a closed run): none of it outlives a stop, a reset,
+// a new or a loaded game.
+void ClearTurnState(TGameState& game);
+
+// New game (and the turn state cleared): NewGame, SetupPending, FreeStart and GameOpen raised; GameOver, Dealt
 // and StopRequested cleared. The points are those of the last reset.
 void BeginNewGame(TGameState& game);
 // Loading a game, before the file's values replace the saved fields: the same
@@ -50,7 +55,7 @@ enum class RoundEndOutcome { Stopped, NextRound, GameEnd };
 // cleared). The window then shows the scores and starts the setup, or resets.
 RoundEndOutcome AfterRoundEnd(TGameState& game, const TSettings& settings);
 
-// The state part of the table reset after a stop or a game end: hands emptied,
+// The state part of the table reset after a stop or a game end: turn state cleared, hands emptied,
 // points reset, marked cards and compartments cleared, no table card, Dealt and
 // StopRequested cleared, PanelReady lowered.
 void ResetTableState(TGameState& game, const TSettings& settings);

@@ -18,6 +18,11 @@ void HeadlessTable::ShowCurrentSeat() {
     seats_.ShowCurrentSeat();
 }
 
+void HeadlessTable::ShowSeatPoints() {
+    ++SeatPointsShown;
+    for (Seat s = 0; s < kSeatCount; ++s) ShownPoints[s] = game_.Seats[s].Points;
+}
+
 void HeadlessTable::ShowPots() {
     ++PotsShown;
     for (int k = 0; k < kPotCount; ++k) {

@@ -20,7 +20,7 @@ public:
 
     // ITable.
     void ShowCurrentSeat() override;
-    void ShowSeatPoints() override { ++SeatPointsShown; }
+    void ShowSeatPoints() override;
     void ShowPots() override;
     void ShowTableCard() override { ++TableCardShown; }
     void ShowLastPlayer() override;
@@ -75,6 +75,7 @@ public:
     Seat HighlightedSeat = kNoSeat;
     int Compass = 4;  // LastPlayer when known, 4 the neutral compass
     int SeatPointsShown = 0, TableCardShown = 0, CurrentSeatShown = 0, PotsShown = 0;
+    std::array<std::int32_t, kSeatCount> ShownPoints{};  // what the status bar says
     int Rebuilds = 0;
     std::vector<int> ChangedSlots;
 

@@ -11,7 +11,7 @@
 #include "settings/Windows1252.h"
 
 const char* const kGameWriteError =
-    "Erreur d'écriture#13#10 !Impossible de sauvegarder la partie actuelle!!";
+    "Erreur d'écriture\n !Impossible de sauvegarder la partie actuelle!!";
 const char* const kInvalidGamePrefix = "Le fichier ";
 const char* const kInvalidGameSuffix = " n'est pas une partie sauvegardée valide.";
 

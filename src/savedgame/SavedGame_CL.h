@@ -44,7 +44,7 @@ struct TSavedGame {
     friend bool operator==(const TSavedGame&, const TSavedGame&) = default;
 };
 
-// "Erreur d'écriture" joined with the literal "#13#10 ..." text, as the program shows it.
+// "Erreur d'écriture", a line break, then " !Impossible de sauvegarder la partie actuelle!!".
 extern const char* const kGameWriteError;
 // The message for a file that is not one of our saved games: prefix + file name + suffix.
 extern const char* const kInvalidGamePrefix;

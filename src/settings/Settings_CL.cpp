@@ -11,7 +11,7 @@
 #include "settings/Windows1252.h"
 
 const char* const kSettingsWriteError =
-    "Erreur d'écriture#13#10 !Impossible de sauvegarder la config actuelle!!";
+    "Erreur d'écriture\n !Impossible de sauvegarder la config actuelle!!";
 
 namespace {
 

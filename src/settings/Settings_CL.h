@@ -46,7 +46,7 @@ using SettingsBytes = std::array<std::uint8_t, kSettingsFileSize>;
 // Shows a write error to the player; the window passes a message box, tests a recorder.
 using ErrorSink = std::function<void(const std::string& utf8Message)>;
 
-// "Erreur d'écriture" joined with the literal "#13#10 ..." text, as the program shows it.
+// "Erreur d'écriture", a line break, then " !Impossible de sauvegarder la config actuelle!!".
 extern const char* const kSettingsWriteError;
 
 // Writes the defaults into every field except the two reserved bytes, and resets GameFileName.

@@ -16,7 +16,11 @@ void TForm_CL::SystemMenuSuspendClick() { Sequencer_->SystemSuspend(); }
 bool TForm_CL::FormShortCut(QKeyEvent& key) {
     const bool validate = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
     if (validate && Game.WaitingForHuman) {
-        if (key.type() == QEvent::KeyPress && Sequencer_->PlayWorkerExists()) ButtonValidClick();
+        // A held key repeats: only its first press validates, so it cannot pass
+        // the turn that follows (a free start after a king, say).
+        if (key.type() == QEvent::KeyPress && !key.isAutoRepeat() &&
+            Sequencer_->PlayWorkerExists())
+            ButtonValidClick();
         return true;
     }
     // Only F1, F2, F3 and the menu's Alt keys reach the shortcuts and the controls.
@@ -32,6 +36,7 @@ bool TForm_CL::FormShortCut(QKeyEvent& key) {
 }
 
 void TForm_CL::FormKeyUp(QKeyEvent& key) {
+    if (key.isAutoRepeat()) return;  // a held key acts once, when it is let go
     if (key.key() == Qt::Key_Escape) {
         Sequencer_->CancelSelection();
         return;

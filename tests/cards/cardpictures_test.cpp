@@ -205,7 +205,7 @@ TEST(LoadCardPictures, AnOversizedFileIsRefusedWithoutReadingIt) {
 
 TEST(LoadCardPictures, FatalErrorBox) {
     EXPECT_EQ(CardPicturesFatalErrorText(QStringLiteral("CL107_60.DAT")),
-              QStringLiteral("Impossible de charger les ressources nécessaires\n\rCL107_60.DAT "
+              QStringLiteral("Impossible de charger les ressources nécessaires\nCL107_60.DAT "
                              "manquant ou introuvable!"));
     QString caption, text;
     QStringList buttons;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <numeric>
 
 #include "engine/EndThread.h"
@@ -223,6 +225,30 @@ TEST(GameEnd, AfterRoundEndEitherPreparesTheNextRoundOrEndsTheGame) {
     ResetTableState(game, settings);
     EXPECT_FALSE(game.StopRequested);
     for (const auto& seat : game.Seats) EXPECT_EQ(seat.Points, 1000);
+}
+
+// What a turn in progress left behind outlives neither a new game, a loaded
+// game nor a reset: a claimed compartment would be paid to the next seat that
+// ends a turn, a king would block the run, a free start would come back.
+TEST(GameEnd, TurnStateIsClearedByANewGameALoadAndAReset) {
+    const std::vector<std::pair<const char*, std::function<void(TGameState&, TSettings&)>>> steps = {
+        {"new game", [](TGameState& g, TSettings&) { BeginNewGame(g); }},
+        {"loaded game", [](TGameState& g, TSettings&) { BeginLoadedGame(g); }},
+        {"reset", [](TGameState& g, TSettings& s) { ResetTableState(g, s); }},
+    };
+    for (const auto& [name, step] : steps) {
+        TGameState game;
+        TSettings settings;
+        game.PlayedMarked = 0b01000;
+        game.HumanKingPlayed = true;
+        game.FreeStartTaken = true;
+        game.SequenceClosed = true;
+        step(game, settings);
+        EXPECT_EQ(game.PlayedMarked, 0) << name;
+        EXPECT_FALSE(game.HumanKingPlayed) << name;
+        EXPECT_FALSE(game.FreeStartTaken) << name;
+        EXPECT_FALSE(game.SequenceClosed) << name;
+    }
 }
 
 }  // namespace

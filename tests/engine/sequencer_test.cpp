@@ -209,6 +209,8 @@ TEST(Sequencer, AStopInEveryPhaseWithEveryAnswerComesBackToRest) {
                 // A doubling message left on screen is cleared once the stop has
                 // had its chance, so that a round without a stop goes on.
                 if (g.Table().PendingChargeCleared && !stopped) g.Table().ClearChargeMessage();
+                // A game that ended before its moment came: the next one brings it.
+                if (!stopped && g.Session().AtRest()) g.Sequencer().NewGame();
                 return stopped && g.AtRest();
             }));
             EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
@@ -342,6 +344,73 @@ TEST(Sequencer, PanelRebuildsAskedWhileAWorkerUsesThePanelLoseNoCard) {
     }
     EXPECT_GT(asked, 100);
     EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
+}
+
+// "Voir le jeu des adversaires" changed in the middle of a computer's run: the
+// run takes off exactly the cards it put down.
+TEST(Sequencer, TheOpponentsCardsSettingChangedDuringARunLosesNoCard) {
+    ThreadedGame g(13);
+    g.Settings().StakeMultiplier = 4;
+    int flips = 0;
+    g.Table().OnDisplay = [&](Display what) {
+        if (what != Display::SlotChanged || g.Sequencer().Phase() != GamePhase::Play ||
+            g.Game().CurrentSeat == kSouth)
+            return;
+        // As the settings dialog's Ok does, on the window thread.
+        g.Settings().ShowOpponentCards = !g.Settings().ShowOpponentCards;
+        ++flips;
+    };
+    for (int game = 0; game < 3; ++game) {
+        const int before = g.View().PhaseCounts[GamePhase::GameEnd];
+        g.Sequencer().NewGame();
+        ASSERT_TRUE(g.RunUntil([&] {
+            return g.View().PhaseCounts[GamePhase::GameEnd] > before && g.Session().AtRest();
+        }));
+        ASSERT_TRUE(g.Failures().empty()) << g.Failures().front();
+    }
+    EXPECT_GT(flips, 20);
+}
+
+// Clicks on the panel while a computer seat plays change nothing, and read
+// nothing the worker is writing (the sanitizer tree checks the second part).
+TEST(Sequencer, ClicksOutsideTheHumansTurnChangeNothing) {
+    ThreadedGame g(17, 0.001);
+    g.Settings().StakeMultiplier = 4;
+    int clicks = 0;
+    g.Sequencer().NewGame();
+    ASSERT_TRUE(g.RunUntil([&] {
+        if (g.Sequencer().Phase() == GamePhase::Play && !g.Game().WaitingForHuman) {
+            for (int slot = 0; slot < kHandSlots; ++slot)
+                g.Table().Panel().CardMouseDown(slot, true, (slot % 2) == 0);
+            ++clicks;
+        }
+        return g.View().PhaseCounts[GamePhase::GameEnd] > 0 && g.Session().AtRest();
+    }));
+    EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
+    EXPECT_GT(clicks, 10);
+}
+
+// The game's end names the winner with the scores; the status bar says the
+// same points, also when the last round's payments were cancelled (a paying
+// seat would have fallen to nothing, the winner keeps its credit).
+TEST(Sequencer, AtTheGameEndTheStatusBarShowsTheFinalPoints) {
+    int cancelled = 0;
+    for (std::uint32_t seed = 1; seed <= 30 && cancelled < 2; ++seed) {
+        ThreadedGame g(seed);
+        g.Settings().StakeMultiplier = 4;
+        std::array<std::int32_t, kSeatCount> final{}, shown{};
+        g.OnPhase = [&](GamePhase phase) {
+            if (phase != GamePhase::GameEnd) return;
+            for (Seat s = 0; s < kSeatCount; ++s) final[s] = g.Game().Seats[s].Points;
+            shown = g.Table().ShownPoints;
+            if (g.Sequencer().LastPaymentsCancelled()) ++cancelled;
+        };
+        g.Sequencer().NewGame();
+        ASSERT_TRUE(g.RunUntil(
+            [&] { return g.View().PhaseCounts[GamePhase::GameEnd] > 0 && g.Session().AtRest(); }));
+        EXPECT_EQ(shown, final) << "seed " << seed;
+    }
+    EXPECT_GT(cancelled, 0);  // the case that used to leave the status bar behind
 }
 
 TEST(Sequencer, SettingsClosedWithOkBetweenGamesGiveEverySeatTheNewStartingAmount) {

@@ -205,6 +205,32 @@ TEST(WorkerFrame, AnIndivisibleSectionIsNeverHeldHalfWay) {
     ASSERT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
 }
 
+// A hold asked while the worker is inside a step, and never taken: a stop
+// still ends the worker (its way into the next step honours the stop).
+TEST(WorkerFrame, AHoldNeverTakenDoesNotKeepAStoppedWorker) {
+    Frame f;
+    LoopingWorker worker(f.Context(0.0));
+    bool ended = false;
+    std::atomic<int> boundaries = 0;
+    worker.Start([&] { ended = true; });
+    // Inside a step: the worker waits on its synchronous call, unserved.
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return worker.rounds > 2; }, 10s));
+    bool held = true;
+    for (int i = 0; i < 1000 && held; ++i) {
+        held = worker.TryHoldAtStep([&] { ++boundaries; });
+        if (held) {
+            worker.ReleaseStep();
+            f.main.ProcessPending();
+        }
+    }
+    ASSERT_FALSE(held);  // asked inside a step
+    // The worker reaches its boundary and says so, then waits for the hold.
+    ASSERT_TRUE(f.main.ProcessUntil([&] { return boundaries.load() > 0; }, 10s));
+    f.game.StopRequested = true;
+    worker.NotifyStop();
+    EXPECT_TRUE(f.main.ProcessUntil([&] { return ended; }, 10s));
+}
+
 TEST(WorkerFrame, InlineRunCallsTheEndOnTheSameThread) {
     Frame f;
     HeadlessMainThread inlineMain(HeadlessMainThread::Mode::Inline);

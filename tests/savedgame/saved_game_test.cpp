@@ -183,7 +183,7 @@ TEST_F(SavedGameTest, ImpossiblePathReportsTheSaveMessage) {
     EXPECT_FALSE(SaveGame((dir_ / "blocker" / "partie.CL").string(), g, s, Sink()));
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0],
-              "Erreur d'écriture#13#10 !Impossible de sauvegarder la partie actuelle!!");
+              "Erreur d'écriture\n !Impossible de sauvegarder la partie actuelle!!");
 }
 
 // A write that stops half-way (here the file-size limit, as a full disk would) must leave

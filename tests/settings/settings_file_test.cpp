@@ -138,7 +138,7 @@ TEST_F(SettingsFileTest, ReadOnlyFolderReportsOnceAndKeepsDefaults) {
     const TSettings s = LoadFresh();
     ASSERT_EQ(errors_.size(), 1u);
     EXPECT_EQ(errors_[0],
-              "Erreur d'écriture#13#10 !Impossible de sauvegarder la config actuelle!!");
+              "Erreur d'écriture\n !Impossible de sauvegarder la config actuelle!!");
     EXPECT_EQ(s.PlayerDelay, 4);
 }
 

@@ -3,6 +3,7 @@
 // double click, the settings dialog's Ok, a new game after a game end, help.
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -210,6 +211,32 @@ TEST_F(CommandsTest, StopQuestionCancelEnablesQuitAndNoLeavesTheTalonItem) {
     EXPECT_TRUE(Item("MenuNewPlay")->isEnabled());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Idle() && !Game.StopRequested; }, 60 * kSecond));
     EXPECT_TRUE(Item("MenuQuit")->isEnabled());
+}
+
+// ---- Keys of the human's turn -----------------------------------------------------------
+
+// A held Enter repeats its press: only the first one validates, so the turn
+// that follows (a free start after a king, say) is never passed by it.
+TEST_F(CommandsTest, AHeldEnterValidatesOnceAndARepeatedEscapeDoesNothing) {
+    Prepare();
+    TablePlayer player(*Window, Game);
+    player.PlaySouth = false;
+    Item("MenuNewPlay")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn(); }, 60 * kSecond));
+    auto send = [&](QEvent::Type type, int key, bool repeat) {
+        QKeyEvent event(type, key, Qt::NoModifier, QString(), repeat);
+        QApplication::sendEvent(Window.get(), &event);
+    };
+    PlaySouthByRules(Game, Window->Panel(), true);
+    const bool selected = !Window->Panel().NoCardSelected();
+    send(QEvent::KeyPress, Qt::Key_Return, true);
+    send(QEvent::KeyRelease, Qt::Key_Escape, true);
+    EXPECT_TRUE(Game.WaitingForHuman);  // the repeats did nothing
+    EXPECT_TRUE(Window->ValidButton().isVisible());
+    EXPECT_EQ(!Window->Panel().NoCardSelected(), selected);
+    send(QEvent::KeyPress, Qt::Key_Return, false);
+    EXPECT_FALSE(Game.WaitingForHuman);  // the first press validates
+    StopAndSettle();
 }
 
 // ---- Function keys and the talon picture ----------------------------------------------

@@ -497,6 +497,6 @@ TEST_F(MissingPicturesTest, AMissingCardPictureFileShowsTheErrorAndEndsBeforeAny
     EXPECT_TRUE(Window->PicturesMissing());
     EXPECT_FALSE(Window->isVisible());
     EXPECT_EQ(CardPicturesFatalErrorText(MissingBoxes[0]),
-              QStringLiteral("Impossible de charger les ressources nécessaires\n\rCL107_60.DAT "
+              QStringLiteral("Impossible de charger les ressources nécessaires\nCL107_60.DAT "
                              "manquant ou introuvable!"));
 }

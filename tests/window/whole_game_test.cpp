@@ -160,12 +160,31 @@ protected:
 TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     Prepare(4);  // 600 points of stakes a round: a game of a few rounds
     Player player(*Window, Game);
+    // The status bar says what the final scores say, cancelled payments included.
+    QStringList finalStatus, finalPoints;
+    player.OnScores = [&](TFormScore&) {
+        if (!player.WinnerText.isEmpty() && finalStatus.isEmpty()) {
+            for (int panel = 0; panel < 4; ++panel)
+                finalStatus << Window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))
+                                   ->text();
+            finalPoints << QString::fromStdString(Settings.PlayerName) + QStringLiteral(" : ") +
+                               QString::number(static_cast<std::int16_t>(Game.Seats[kSouth].Points))
+                        << QStringLiteral("Ouest : ") +
+                               QString::number(static_cast<std::int16_t>(Game.Seats[kWest].Points))
+                        << QStringLiteral("Nord : ") +
+                               QString::number(static_cast<std::int16_t>(Game.Seats[kNorth].Points))
+                        << QStringLiteral("Est : ") +
+                               QString::number(static_cast<std::int16_t>(Game.Seats[kEast].Points));
+        }
+        return true;
+    };
     NewGame();
     EXPECT_TRUE(Game.GameOpen);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !player.WinnerText.isEmpty() && Idle(); },
                                 300 * kSecond));
     EXPECT_GE(player.Rounds, 1);
     EXPECT_GT(player.HumanTurns, 0);
+    EXPECT_EQ(finalStatus, finalPoints);
     // The winner is the seat with the most points when the game ended.
     const QString name = QString::fromStdString(SeatName(Settings, Game.CurrentSeat));
     EXPECT_EQ(player.WinnerText, name + QStringLiteral(" gagne la partie félicitation!"));
