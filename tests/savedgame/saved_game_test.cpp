@@ -213,6 +213,23 @@ TEST_F(SavedGameTest, FailedWriteKeepsThePreviousSave) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 1);
 }
 
+// A save the player made read-only is a write error, for root too, and is not replaced.
+TEST_F(SavedGameTest, ReadOnlySaveIsAWriteErrorAndStaysUntouched) {
+    TGameState g;
+    TSettings s;
+    g.Seats[0].Points = 111;
+    ASSERT_TRUE(SaveGame(file_, g, s, {}));
+    const Bytes before = Read(file_);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    g.Seats[0].Points = 222;
+    EXPECT_FALSE(SaveGame(file_, g, s, Sink()));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0], kGameWriteError);
+    EXPECT_EQ(Read(file_), before);
+    EXPECT_EQ(fs::status(file_).permissions(),
+              fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+}
+
 TEST_F(SavedGameTest, MissingFileWritesTheGameInMemoryUnderThatName) {
     TGameState g;
     TSettings s;

@@ -151,6 +151,22 @@ TEST_F(SettingsFileTest, FailedSaveLeavesOldFileIntact) {
     EXPECT_EQ(ReadFile(), kDefaultImage);
 }
 
+// A CL.CFG the player made read-only stays as it is, for root too, and the save says so.
+TEST_F(SettingsFileTest, ReadOnlyConfigFileIsAWriteErrorAndStaysUntouched) {
+    WriteFile(kDefaultImage);
+    fs::permissions(dir_ / "CL.CFG", fs::perms::owner_read | fs::perms::group_read);
+    TSettings s;
+    s.PlayerName = "Autre";
+    EXPECT_FALSE(SaveSettings(s, [this](const std::string& m) { errors_.push_back(m); },
+                              dir_.string()));
+    ASSERT_EQ(errors_.size(), 1u);
+    EXPECT_EQ(errors_[0],
+              "Erreur d'écriture\n !Impossible de sauvegarder la config actuelle!!");
+    EXPECT_EQ(ReadFile(), kDefaultImage);
+    EXPECT_EQ(fs::status(dir_ / "CL.CFG").permissions(),
+              fs::perms::owner_read | fs::perms::group_read);
+}
+
 TEST(TextureColor, TableAndOutOfRange) {
     TSettings s;
     s.TextureIndex = 3;
