@@ -1,6 +1,8 @@
 #include "window/Divers_CL.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGraphicsDropShadowEffect>
@@ -64,9 +66,23 @@ void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& ga
     dialog.selectFile(file.fileName());
 }
 
+namespace {
+
+// Qt's own dialog, accepted by Return while the file name's completion list
+// shows, hides itself but not the list: a popup left over the main window
+// that takes every following click and key. Closed here once the dialog is.
+void HideCompletionLists(QFileDialog& dialog) {
+    for (QCompleter* completer : dialog.findChildren<QCompleter*>())
+        if (QAbstractItemView* list = completer->popup(); list && list->isVisible()) list->hide();
+}
+
+}  // namespace
+
 bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName) {
     PrepareGameFileDialog(open, dialog, gameFileName);
-    if (dialog.exec() != QDialog::Accepted) return false;
+    const int answer = dialog.exec();
+    HideCompletionLists(dialog);
+    if (answer != QDialog::Accepted) return false;
     const QStringList files = dialog.selectedFiles();
     gameFileName = files.isEmpty() ? std::string() : files.first().toStdString();
     return true;

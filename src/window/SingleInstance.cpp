@@ -2,13 +2,25 @@
 
 #include <unistd.h>
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QRegularExpression>
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
 constexpr int kLockTimeoutMs = 5000;
+// An abstract socket name holds 107 bytes; a longer session name (a Wayland
+// socket given by its full path) is replaced by a digest.
+constexpr int kSessionPartMax = 40;
+
+// Letters, digits, '_' and '-' only: the name is also a file name.
+QString Sanitised(QString text) {
+    for (QChar& c : text)
+        if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') c = u'_';
+    return text;
+}
 }  // namespace
 
 SingleInstance::SingleInstance(QString key, QObject* parent)
@@ -17,10 +29,28 @@ SingleInstance::SingleInstance(QString key, QObject* parent)
     connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
 }
 
-QString SingleInstance::DefaultKey() {
-    const QByteArray forced = qgetenv("CORBELUNE_INSTANCE");
-    if (!forced.isEmpty()) return QString::fromLocal8Bit(forced);
-    return QStringLiteral("corbelune-%1").arg(::getuid());
+QString SingleInstance::SessionPart(const QProcessEnvironment& env) {
+    // Every window of a session carries its display, whatever started it; the
+    // login session id is missing from programs started by the user's service
+    // manager, so it only serves when there is no display at all.
+    QString session = env.value(QStringLiteral("WAYLAND_DISPLAY"));
+    if (session.isEmpty()) {
+        session = env.value(QStringLiteral("DISPLAY"));
+        // ":0" and ":0.0" are one display: the screen number goes.
+        session.remove(QRegularExpression(QStringLiteral("\\.\\d+$")));
+    }
+    if (session.isEmpty()) session = env.value(QStringLiteral("XDG_SESSION_ID"));
+    if (session.isEmpty()) return QStringLiteral("nodisplay");
+    if (session.size() > kSessionPartMax)
+        return QString::fromLatin1(
+            QCryptographicHash::hash(session.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return Sanitised(session);
+}
+
+QString SingleInstance::DefaultKey(const QProcessEnvironment& env) {
+    QString user = Sanitised(env.value(QStringLiteral("CORBELUNE_INSTANCE")));
+    if (user.isEmpty()) user = QStringLiteral("corbelune-%1").arg(::getuid());
+    return user + u'-' + SessionPart(env);
 }
 
 bool SingleInstance::AskRunningCopy() {

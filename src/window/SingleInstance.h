@@ -2,16 +2,18 @@
 
 #include <QLocalServer>
 #include <QObject>
+#include <QProcessEnvironment>
 #include <QString>
 
-// One running copy per user. The first copy listens on a local socket in the
-// abstract namespace (no socket file, so nothing is left behind after a crash);
-// a later copy connects, asks the first to come forward and ends.
+// One running copy per user and graphical session. The first copy listens on a
+// local socket in the abstract namespace (no socket file, so nothing is left
+// behind after a crash); a later copy of the same session connects, asks the
+// first to come forward and ends. A copy on another display runs its own game.
 class SingleInstance final : public QObject {
     Q_OBJECT
 
 public:
-    // key: the socket name; by default "corbelune-<user id>".
+    // key: the socket name; by default "corbelune-<user id>-<display>".
     explicit SingleInstance(QString key = DefaultKey(), QObject* parent = nullptr);
 
     // True when another copy runs and has been asked to show itself; false
@@ -21,9 +23,15 @@ public:
     bool Listening() const { return server_.isListening(); }
     const QString& Key() const { return key_; }
 
-    // The per-user name; CORBELUNE_INSTANCE in the environment replaces it, so
-    // that tests never meet a game the user is playing.
-    static QString DefaultKey();
+    // The name for this user and session; CORBELUNE_INSTANCE in the
+    // environment replaces its user part, so that tests never meet a game the
+    // user is playing.
+    static QString DefaultKey() { return DefaultKey(QProcessEnvironment::systemEnvironment()); }
+    static QString DefaultKey(const QProcessEnvironment& env);
+    // The graphical session a copy shows on, as a name part: the Wayland
+    // display, else the X display without its screen number, else the login
+    // session; "nodisplay" when none is known.
+    static QString SessionPart(const QProcessEnvironment& env);
 
     static constexpr char kRaiseMessage[] = "raise\n";
 

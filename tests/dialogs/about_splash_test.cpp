@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -54,10 +57,11 @@ struct AboutFixture : ::testing::Test {
     std::unique_ptr<TFormAbout> About;
 
     void SetUp() override {
-        About = std::make_unique<TFormAbout>(nullptr, [this](const QUrl& url) {
-            Opened.push_back(url);
-            return OpenerAnswer;
-        });
+        About = std::make_unique<TFormAbout>(
+            nullptr, [this](const QUrl& url, std::function<void(bool)> done) {
+                Opened.push_back(url);
+                done(OpenerAnswer);
+            });
         About->show();
     }
 };
@@ -115,6 +119,65 @@ TEST_F(AboutFixture, OpenedMailLinkShowsNoBox) {
     EXPECT_EQ(Opened.size(), 1u);
     EXPECT_FALSE(boxShown);
     EXPECT_TRUE(About->isVisible());
+}
+
+// The real opener, run on a stand-in for xdg-open: a script that notes the
+// address it was given and exits with the status of the case.
+TEST(AboutMailProgram, TheErrorShowsWhenTheOpenerCannotOpenTheAddress) {
+    struct Case {
+        const char* name;
+        int exitCode;  // -1: no such program
+        bool opened;
+    };
+    const Case cases[] = {
+        {"a mail program took it", 0, true},
+        {"no handler for mailto", 3, false},
+        {"the handler failed", 4, false},
+        {"no opener installed", -1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString noted = dir.filePath(QStringLiteral("address"));
+        const QString opener = dir.filePath(QStringLiteral("opener"));
+        if (c.exitCode >= 0) {
+            QFile script(opener);
+            ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+            script.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$*\" > '%1'\nexit %2\n")
+                             .arg(noted)
+                             .arg(c.exitCode)
+                             .toUtf8());
+            script.close();
+            script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+        }
+        TFormAbout about(nullptr, TFormAbout::ProgramOpener(opener));
+        about.show();
+        QSignalSpy answered(&about, &TFormAbout::MailLinkAnswered);
+        // Every box that opens is noted and answered.
+        QStringList boxes;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes << box->text();
+                box->close();
+            }
+        });
+        watch.start(5);
+        QTest::mouseClick(about.Label5, Qt::LeftButton);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return answered.count() == 1; }, 30000));
+        watch.stop();
+        EXPECT_EQ(answered.at(0).at(0).toBool(), c.opened);
+        EXPECT_EQ(boxes, c.opened
+                             ? QStringList()
+                             : QStringList{QStringLiteral("Problème avec vos outils Internet")});
+        EXPECT_TRUE(about.isVisible());
+        if (c.exitCode >= 0) {
+            QFile address(noted);
+            ASSERT_TRUE(address.open(QIODevice::ReadOnly));
+            EXPECT_EQ(address.readAll(), QByteArray("mailto:corbelune@example.org"));
+        }
+    }
 }
 
 TEST_F(AboutFixture, OkCloses) {

@@ -1,7 +1,9 @@
 // The saved-game file dialogs.
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -86,4 +88,47 @@ TEST_F(GameFileDialogTest, OpenWantsAnExistingFile) {
     });
     EXPECT_TRUE(ChooseGameFile(true, dialog, name));
     EXPECT_EQ(QString::fromStdString(name), saved.fileName());
+}
+
+// Return typed while the completer's list shows: the dialog takes the file and
+// closes, and no list is left over the window to eat the next clicks and keys.
+TEST_F(GameFileDialogTest, ReturnOverTheCompletionListClosesTheList) {
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("ancienne.CL"));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.close();
+    QFileDialog dialog;
+    std::string name = "Sans_Nom.CL";
+    QCompleter* completer = nullptr;
+    bool listShown = false;
+    WhenShown(dialog, [&](QFileDialog& d) {
+        auto* edit = d.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        completer = edit->completer();
+        ASSERT_NE(completer, nullptr);
+        // The completer offers its list only to a line edit that has the focus.
+        d.activateWindow();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&d, 5000));
+        edit->setFocus();
+        edit->clear();
+        QTest::keyClicks(edit, path);
+        // The folder's contents arrive from the file system model's thread.
+        listShown = QTest::qWaitFor(
+            [&] { return completer->popup() && completer->popup()->isVisible(); }, 10000);
+        if (!listShown) {
+            d.reject();
+            return;
+        }
+        // A key while a popup shows goes to the popup, as from the keyboard.
+        QTest::keyClick(completer->popup(), Qt::Key_Return);
+        // Should the list only take the completion, a second Return accepts.
+        if (d.isVisible()) QTest::keyClick(edit, Qt::Key_Return);
+    });
+    QTimer::singleShot(20000, &dialog, [&] { dialog.reject(); });  // never hang
+    EXPECT_TRUE(ChooseGameFile(true, dialog, name));
+    ASSERT_TRUE(listShown) << "the completion list never showed";
+    EXPECT_EQ(QString::fromStdString(name), path);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    EXPECT_FALSE(completer->popup()->isVisible());
 }

@@ -1,5 +1,5 @@
-// One running copy per user: a later start brings the running window up and
-// ends without a window of its own.
+// One running copy per user and graphical session: a later start on the same
+// display brings the running window up and ends without a window of its own.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -8,12 +8,16 @@
 #include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QUuid>
 #include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "window/SingleInstance.h"
 
@@ -23,14 +27,25 @@ QString UniqueKey() {
     return QStringLiteral("corbelune-test-") + QUuid::createUuid().toString(QUuid::Id128);
 }
 
-// The real program, started in a folder holding the data files, offscreen.
+// The environment of the real program, offscreen, on X display `display`
+// (the Wayland display and login session of the test's own session removed,
+// so that the display alone names the session).
+QProcessEnvironment GameEnvironment(const QString& key, const QString& display = ":0") {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("CORBELUNE_INSTANCE"), key);
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    env.insert(QStringLiteral("DISPLAY"), display);
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("XDG_SESSION_ID"));
+    return env;
+}
+
+// The real program, started in a folder holding the data files.
 class GameProcess {
 public:
-    GameProcess(const QString& folder, const QString& key) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("CORBELUNE_INSTANCE"), key);
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+    GameProcess(const QString& folder, const QProcessEnvironment& env)
+        : key(SingleInstance::DefaultKey(env)) {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -42,6 +57,7 @@ public:
             process.waitForFinished(5000);
         }
     }
+    const QString key;  // the name the program listens on
     QProcess process;
 };
 
@@ -123,11 +139,11 @@ TEST(SingleInstance, AStaleLockLeftByACrashedCopyDoesNotBlockTheStart) {
 TEST(SingleInstance, TheRealProgramStartedTwiceKeepsOneWindow) {
     GameFolderForProcess folder;
     const QString key = UniqueKey();
-    GameProcess first(folder.dir.path(), key);
+    GameProcess first(folder.dir.path(), GameEnvironment(key));
     ASSERT_TRUE(first.process.waitForStarted(5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(key); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
 
-    GameProcess second(folder.dir.path(), key);
+    GameProcess second(folder.dir.path(), GameEnvironment(key));
     ASSERT_TRUE(second.process.waitForFinished(10000));
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0);
@@ -138,15 +154,78 @@ TEST(SingleInstance, TheRealProgramStartedTwiceKeepsOneWindow) {
 
 TEST(SingleInstance, TheRealProgramAsksTheRunningCopyToComeForward) {
     GameFolderForProcess folder;
-    const QString key = UniqueKey();
-    SingleInstance running(key);
+    const QProcessEnvironment env = GameEnvironment(UniqueKey());
+    SingleInstance running(SingleInstance::DefaultKey(env));
     ASSERT_FALSE(running.AnotherCopyRuns());
     QSignalSpy raised(&running, &SingleInstance::RaiseRequested);
 
-    GameProcess later(folder.dir.path(), key);
+    GameProcess later(folder.dir.path(), env);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return later.process.state() == QProcess::NotRunning; }, 10000));
     EXPECT_EQ(later.process.exitCode(), 0);
     EXPECT_TRUE(raised.count() == 1 || raised.wait(5000));
     EXPECT_EQ(raised.count(), 1);
+}
+
+TEST(SingleInstance, TheRealProgramOnAnotherDisplayRunsItsOwnGame) {
+    GameFolderForProcess folder;
+    const QString key = UniqueKey();
+    GameProcess first(folder.dir.path(), GameEnvironment(key, QStringLiteral(":91")));
+    ASSERT_TRUE(first.process.waitForStarted(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
+    QSignalSpy firstEnded(&first.process, &QProcess::finished);
+
+    // The same user on another display: no hand-over, a copy of its own that
+    // serves its own session, and it never ends by itself.
+    GameProcess second(folder.dir.path(), GameEnvironment(key, QStringLiteral(":92")));
+    ASSERT_TRUE(second.process.waitForStarted(5000));
+    EXPECT_NE(second.key.toStdString(), first.key.toStdString());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return Listens(second.key) || second.process.state() == QProcess::NotRunning; },
+        20000));
+    QTest::qWait(200);
+    EXPECT_EQ(second.process.state(), QProcess::Running);
+    EXPECT_EQ(first.process.state(), QProcess::Running);
+    EXPECT_EQ(firstEnded.count(), 0);
+}
+
+// The session part of the name: what tells two graphical sessions of one user
+// apart, and what is the same session written two ways.
+TEST(SingleInstance, TheNameFollowsTheGraphicalSession) {
+    struct Case {
+        std::vector<std::pair<const char*, const char*>> vars;
+        const char* part;
+    };
+    const std::vector<Case> cases = {
+        {{{"DISPLAY", ":0"}}, "_0"},
+        {{{"DISPLAY", ":0.0"}}, "_0"},  // the same display, its screen named
+        {{{"DISPLAY", ":1"}}, "_1"},
+        {{{"DISPLAY", "localhost:10.0"}}, "localhost_10"},
+        {{{"DISPLAY", ":0"}, {"WAYLAND_DISPLAY", "wayland-1"}}, "wayland-1"},
+        {{{"WAYLAND_DISPLAY", "/run/user/1000/wayland-0"}}, "_run_user_1000_wayland-0"},
+        {{{"DISPLAY", ":0"}, {"XDG_SESSION_ID", "c2"}}, "_0"},
+        {{{"XDG_SESSION_ID", "c2"}}, "c2"},
+        {{}, "nodisplay"},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment env;
+        for (const auto& [name, value] : c.vars)
+            env.insert(QString::fromLatin1(name), QString::fromLatin1(value));
+        env.insert(QStringLiteral("CORBELUNE_INSTANCE"), QStringLiteral("corbelune-test"));
+        SCOPED_TRACE(env.toStringList().join(u' ').toStdString());
+        EXPECT_EQ(SingleInstance::SessionPart(env).toStdString(), c.part);
+        EXPECT_EQ(SingleInstance::DefaultKey(env).toStdString(),
+                  std::string("corbelune-test-") + c.part);
+    }
+
+    // A long socket path still leaves a name that fits a socket and a file.
+    QProcessEnvironment env;
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QString(200, u'w'));
+    const QString key = SingleInstance::DefaultKey(env);
+    EXPECT_LE(key.size(), 80);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[A-Za-z0-9_-]+$")).match(key).hasMatch())
+        << key.toStdString();
+    QProcessEnvironment other = env;
+    other.insert(QStringLiteral("WAYLAND_DISPLAY"), QString(200, u'x'));
+    EXPECT_NE(SingleInstance::DefaultKey(other).toStdString(), key.toStdString());
 }
