@@ -1,6 +1,8 @@
 #include "engine/Const_CL.h"
 
+#include <algorithm>
 #include <bit>
+#include <climits>
 
 int CardSet::Count() const {
     int n = 0;
@@ -36,6 +38,13 @@ int StartingAmount(const TSettings& settings) {
     return kStartingAmounts[static_cast<std::size_t>(choice >= 0 && choice <= 3 ? choice : 0)];
 }
 
+std::int32_t AddClamped(std::int32_t value, std::int64_t change) {
+    constexpr std::int64_t kLow = INT32_MIN, kHigh = INT32_MAX;
+    // |change| is at most 2^33 here: the sum cannot overflow 64 bits.
+    const std::int64_t sum = std::int64_t{value} + std::clamp(change, 2 * kLow, 2 * kHigh);
+    return static_cast<std::int32_t>(std::clamp(sum, kLow, kHigh));
+}
+
 void ResetSeatPoints(TGameState& game, const TSettings& settings) {
     for (auto& seat : game.Seats) seat.Points = StartingAmount(settings);
 }
@@ -64,7 +73,7 @@ void SettlePlayedMarked(TGameState& game) {
     for (int k = 0; k < kPotCount; ++k) {
         const auto bit = static_cast<MarkedSet>(1u << k);
         if ((game.PlayedMarked & bit) == 0) continue;
-        seat.Points += game.Pots[static_cast<std::size_t>(k)];
+        seat.Points = AddClamped(seat.Points, game.Pots[static_cast<std::size_t>(k)]);
         seat.MarkedHeld &= static_cast<MarkedSet>(~bit);
         game.Pots[static_cast<std::size_t>(k)] = 0;
         game.PlayedMarked &= static_cast<MarkedSet>(~bit);

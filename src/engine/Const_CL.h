@@ -150,6 +150,9 @@ int CardPoints(int rank);
 std::optional<PotIndex> MarkedIndex(int card);
 bool IsMarkedCard(int card);
 int StartingAmount(const TSettings& settings);
+// value + change, held at the ends of the 32-bit range instead of wrapping: points and
+// compartments read from a file may be far from anything a game reaches.
+std::int32_t AddClamped(std::int32_t value, std::int64_t change);
 
 void ResetSeatPoints(TGameState& game, const TSettings& settings);
 void ClearMarkedHeld(TGameState& game);

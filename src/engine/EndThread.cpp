@@ -124,11 +124,13 @@ void TEndThread::ChargeMarkedCard() {
     // On the window thread, which reads the compartments and points whenever it draws.
     Sync([this, &game, k = *pot] {
         // The holder pays the compartment's content into it again, whatever the multiplier.
+        // Held at the 32-bit limit, the holder pays only what went in.
         auto& content = game.Pots[static_cast<std::size_t>(k)];
-        content *= 2;
+        const std::int32_t before = content;
+        content = AddClamped(before, before);
         TSeatState& holder = game.Seats[game.CurrentSeat % kSeatCount];
         holder.MarkedHeld &= static_cast<MarkedSet>(~(1u << k));
-        holder.Points -= content / 2;
+        holder.Points = AddClamped(holder.Points, -(std::int64_t{content} - before));
         Table().ShowPots();
         Table().ShowSeatPoints();
     });
@@ -136,12 +138,13 @@ void TEndThread::ChargeMarkedCard() {
 
 void TEndThread::SettlePayments() {
     TGameState& game = Game();
-    game.Seats[game.RoundWinner % kSeatCount].Points += owed_[0] + owed_[1] + owed_[2];
+    TSeatState& winner = game.Seats[game.RoundWinner % kSeatCount];
+    winner.Points = AddClamped(winner.Points, std::int64_t{owed_[0]} + owed_[1] + owed_[2]);
     // No one pays when a paying seat would be left with nothing.
     ForEachPayingSeat([this, &game](Seat seat) {
         game.CurrentSeat = seat;
         const auto loser = static_cast<std::size_t>(game.LoserNumber - 1);
-        if (game.Seats[seat].Points - owed_[loser] <= 0) {
+        if (std::int64_t{game.Seats[seat].Points} - owed_[loser] <= 0) {
             game.GameOver = true;
             finished_ = true;
             cancelled_ = true;
@@ -150,7 +153,8 @@ void TEndThread::SettlePayments() {
     if (cancelled_) return;
     ForEachPayingSeat([this, &game](Seat seat) {
         game.CurrentSeat = seat;
-        game.Seats[seat].Points -= owed_[static_cast<std::size_t>(game.LoserNumber - 1)];
+        const std::int32_t owed = owed_[static_cast<std::size_t>(game.LoserNumber - 1)];
+        game.Seats[seat].Points = AddClamped(game.Seats[seat].Points, -std::int64_t{owed});
     });
     Sync([this] { Table().ShowSeatPoints(); });
     finished_ = true;

@@ -80,6 +80,7 @@ void TPlayThread::PlayComputerTurn() {
     FlashChangedPots();
     if (game.CurrentSeat == game.LastPlayer) game.FreeStart = true;
     canPlay_ = game.FreeStart || HasExpectedRank();
+    CountPass(!canPlay_);
     if (canPlay_) {
         do {
             game.RoundOver = HandEmpty();
@@ -171,6 +172,20 @@ void TPlayThread::WinRound() {
     Game().RoundOver = true;
 }
 
+void TPlayThread::CountPass(bool passed) {
+    if (!passed) {
+        passesInARow_ = 0;
+        return;
+    }
+    // Every seat passed in turn and nobody's turn gave a free start (no last player
+    // to come back to): the seat after this one opens freely, or the round would
+    // go round for ever.
+    if (++passesInARow_ >= kSeatCount) {
+        Game().FreeStart = true;
+        passesInARow_ = 0;
+    }
+}
+
 void TPlayThread::FlashChangedPots() {
     for (int k = 0; k < kPotCount; ++k) {
         bool changed = false;
@@ -200,6 +215,7 @@ void TPlayThread::PlayHumanTurn() {
         WaitForValider();
     } else {
         // Nothing to put down: the turn passes without a click.
+        CountPass(true);
         SetStatus(PlayStatus::CannotPlay);
         WaitCard();
         WaitCard();
@@ -225,6 +241,7 @@ void TPlayThread::ValidateHumanTurn() {
     bool nothing = true;
     Sync([this, &nothing] { nothing = panel_.NoCardSelected(); });
     passed_ = nothing;
+    CountPass(passed_);
     if (passed_) {
         PassAnnouncement();
         WaitCard();

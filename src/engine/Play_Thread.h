@@ -47,6 +47,7 @@ private:
     bool HandEmpty();
     void FlashChangedPots();
     void PassAnnouncement();
+    void CountPass(bool passed);
     void NextSeatTurn();
     void WinRound();
     void SetStatus(PlayStatus kind);
@@ -60,6 +61,7 @@ private:
     bool canPlay_ = false;
     bool passed_ = false;
     int putDown_ = 0;  // cards put down in the running turn, not yet taken off
+    int passesInARow_ = 0;  // turns passed since a card was last put down
     bool faceUp_ = true;
     std::function<void()> turnObserver_;
 };

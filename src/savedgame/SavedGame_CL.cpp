@@ -38,6 +38,31 @@ std::optional<bool> GetFlag(std::uint8_t byte) {
 
 constexpr MarkedSet kMarkedBits = 0x1F;
 
+// Points only move between the seats and the compartments, so a game holds four starting
+// amounts in all, with one exception: payments cancelled at a round end leave the winner
+// credited with what the three others owed, at most twelve cards of ten points each times
+// the stake multiplier, and the game ends there.
+constexpr std::int64_t kMostOwedPerMultiplier = 3 * kHandSlots * 10;
+
+// A compartment doubles at most once per round end, by what its holder pays into it, and
+// before that doubling it held less than the four starting amounts (every seat keeps a
+// point after the stakes); so it never reaches twice the four starting amounts.
+constexpr std::int64_t kCompartmentTimesStarts = 2;
+
+// True when some seat can put a card down from this position: a free start, a last player
+// to whom the turn comes back, or a hand holding the rank expected. A deal still to come
+// replaces the hands, so only the first two count then.
+bool SomeSeatCanPlay(const TSavedGame& s) {
+    if (s.FreeStart || s.LastPlayer != kNoSeat) return true;
+    if (s.SetupPending) return false;
+    for (const CardSet& hand : s.Hands) {
+        for (int suit = 0; suit < 4; ++suit) {
+            if (hand.Contains(MakeCard(suit, s.ExpectedRank))) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 TSavedGame CaptureSavedGame(const TGameState& game, const TSettings& settings) {
@@ -116,11 +141,17 @@ SavedGameBytes EncodeSavedGame(const TSavedGame& s) {
 // range; a flag byte other than 0 or 1; a seat above 3; LastPlayer neither a seat nor 30;
 // ExpectedRank outside 0..12; a talon card outside 0..51; TableCard outside 0..52; a hand
 // with bits beyond card 51 or more than 12 cards; a card in two hands or in a hand and the
-// talon; a name of 20 bytes without its terminating zero; a MarkedHeld bit above 4.
+// talon; a name of 20 bytes without its terminating zero; a MarkedHeld bit above 4; a
+// compartment below 0 or from twice the four starting amounts up; points and compartments
+// adding up to more than the four starting amounts and the largest cancelled credit; no
+// free start, no last player and no hand holding ExpectedRank (or a deal to come), where no
+// seat could ever play.
 // Accepted on purpose: a MarkedHeld bit for a card the seat no longer holds (a marked card
 // played without its compartment being claimed keeps its bit), equal talon cards (the talon
-// of a game that was never dealt is four zeros), any points and compartment values, and
-// whatever lies in the reserved bytes and after the name's terminating zero.
+// of a game that was never dealt is four zeros), negative points (a charge at the round end
+// can take a seat below zero) and a total below the four starting amounts (the points keep
+// only 16 bits, and a game never dealt holds none), and whatever lies in the reserved bytes
+// and after the name's terminating zero.
 std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size != kSavedGameSize) return std::nullopt;
     const std::uint8_t* b = data;
@@ -206,8 +237,17 @@ std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t s
         if (seen.Contains(card)) return std::nullopt;  // also in a hand
         s.Talon[k] = card;
     }
-    for (std::size_t pot = 0; pot < kPotCount; ++pot)
+    const std::int64_t starts =
+        kSeatCount * std::int64_t{kStartingAmounts[static_cast<std::size_t>(s.StartPointsChoice)]};
+    std::int64_t total = 0;
+    for (std::size_t seat = 0; seat < kSeatCount; ++seat) total += s.Points[seat];
+    for (std::size_t pot = 0; pot < kPotCount; ++pot) {
         s.Pots[pot] = GetInt32(&b[kOffPots + 4 * pot]);
+        if (s.Pots[pot] < 0 || s.Pots[pot] >= kCompartmentTimesStarts * starts) return std::nullopt;
+        total += s.Pots[pot];
+    }
+    if (total > starts + kMostOwedPerMultiplier * s.StakeMultiplier) return std::nullopt;
+    if (!SomeSeatCanPlay(s)) return std::nullopt;
     return s;
 }
 

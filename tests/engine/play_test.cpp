@@ -196,6 +196,30 @@ TEST(PlayTurns, EverySeatPassesUntilTheLastPlayerOpensFreely) {
     EXPECT_EQ(f.game.LastPlayer, kWest);
 }
 
+// No free start, no last player and no seven in any hand: after one pass of every seat
+// the next one opens freely. Without that the seats would pass for ever; the turn limit
+// given to Play is the watchdog.
+class NobodyToPlay : public ::testing::TestWithParam<bool> {};
+
+TEST_P(NobodyToPlay, AfterFourPassesTheNextSeatOpensFreely) {
+    PlayFixture f;
+    f.settings.AutoPass = GetParam();
+    f.Give(kNorth, {Hearts(kTwo), Hearts(kThree)});
+    f.Give(kEast, {Clubs(kFour)});
+    f.game.LastPlayer = kNoSeat;
+    f.game.ExpectedRank = kSeven;
+    f.Play(kNorth, 40);
+    EXPECT_TRUE(f.game.RoundOver);
+    EXPECT_EQ(f.turnsPlayed, 5);  // North, East, South and West pass, then North opens
+    EXPECT_EQ(f.game.RoundWinner, kNorth);
+    EXPECT_TRUE(f.SaidStatus("Selection libre pour Nord"));
+    EXPECT_EQ(f.game.LastPlayer, kNorth);
+    EXPECT_TRUE(f.game.Seats[kNorth].Hand.Empty());
+    EXPECT_EQ(f.game.TableCard, Hearts(kThree));
+}
+
+INSTANTIATE_TEST_SUITE_P(AutoPassOnAndOff, NobodyToPlay, ::testing::Bool());
+
 TEST(PlayTurns, WithoutAutoPassTheHumanValidatesAnEmptySelection) {
     PlayFixture f;
     f.settings.AutoPass = false;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 
 #include <numeric>
 
@@ -89,6 +90,41 @@ TEST(RoundEnd, TheMultiplierDoublesTheCardsButNotTheCharge) {
     EXPECT_EQ(f.game.Pots[2], 120);
     EXPECT_EQ(f.game.Seats[kNorth].Points, 850 - 60 - 22);
 }
+
+// Compartments and points far beyond a real game's (a crafted file): the doubling and the
+// charge stop at the ends of the 32-bit range instead of wrapping round.
+struct LimitCase {
+    const char* name;
+    std::int32_t pot, points;
+    std::int32_t wantPot, wantPoints;
+    bool wantCancelled;
+};
+
+class ChargeAtTheLimit : public ::testing::TestWithParam<LimitCase> {};
+
+TEST_P(ChargeAtTheLimit, NeitherWrapsRound) {
+    const LimitCase& c = GetParam();
+    EndFixture f;
+    f.Give(kEast, {Spades(kQueen)});
+    f.game.Pots[2] = c.pot;
+    f.game.Seats[kEast].Points = c.points;
+    f.Count(kWest);
+    EXPECT_EQ(f.game.Pots[2], c.wantPot);
+    EXPECT_EQ(f.game.Seats[kEast].Points, c.wantPoints);
+    // East owes 10 for the queen: paid, or the payments cancelled and credited anyway.
+    EXPECT_EQ(f.cancelled, c.wantCancelled);
+    EXPECT_EQ(f.game.Seats[kWest].Points, 860);
+}
+
+constexpr std::int32_t kMax32 = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kMin32 = std::numeric_limits<std::int32_t>::min();
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ChargeAtTheLimit,
+    ::testing::Values(LimitCase{"JustUnderTheTop", kMax32 - 15, 850, kMax32, 850 - 15 - 10, false},
+                      LimitCase{"HalfTheRange", 1 << 30, 850, kMax32, 850 - ((1 << 30) - 1), true},
+                      LimitCase{"PointsAtTheBottom", 100, kMin32 + 5, 200, kMin32, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct OrderCase {
     Seat winner;

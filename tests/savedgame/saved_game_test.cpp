@@ -75,7 +75,7 @@ void MidGame(TGameState& g, TSettings& s) {
     g.SetupPending = false;
     g.ExpectedRank = 11;
     g.LastPlayer = kEast;
-    g.Pots = {40, 0, 120, 160, 1 << 20};
+    g.Pots = {40, 0, 120, 160, 20000};
 }
 
 TEST_F(SavedGameTest, ImageHasTheFileLayout) {
@@ -102,7 +102,7 @@ TEST_F(SavedGameTest, ImageHasTheFileLayout) {
                         0x00, 0x00, 11,   0,                   // SetupPending, rank
                         0x02, 0x00, 0x00, 0x00,                // LastPlayer, flags
                         40,   0,    0,    0,    0,  0, 0,  0, 120,  0,
-                        0,    0,    160,  0,    0,  0, 0,  0, 0x10, 0,  // 1 << 20
+                        0,    0,    160,  0,    0,  0, 0x20, 0x4E, 0, 0,  // 20000
                         0x01, 0,    0,    0};                           // AutoPass, reserved
     EXPECT_EQ(Bytes(b.begin() + 72, b.end()), tail);
 }
@@ -300,6 +300,23 @@ void Set16(Bytes& b, std::size_t at, std::int16_t v) {
     b[at] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) & 0xFF);
     b[at + 1] = static_cast<std::uint8_t>(static_cast<std::uint16_t>(v) >> 8);
 }
+void Set32(Bytes& b, std::size_t at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(u >> (8 * k));
+}
+
+// MidGame holds 28314 points and compartments (8000 - 5 + 32767 - 32768 + 20320), with
+// 8000 points to start with and stakes times 4: at most 4 * 8000 + 3 * 120 * 4 = 33440.
+constexpr std::int16_t kWestAtTheLimit = 8000 + 33440 - 28314;
+// Every seat as low as the file can say, so that only a compartment's own bound counts.
+void AllSeatsAtTheBottom(Bytes& b) {
+    for (std::size_t seat = 0; seat < 4; ++seat) Set16(b, 36 + 2 * seat, -32768);
+}
+// West's hand emptied: then no hand holds a queen, the rank MidGame expects.
+void NoQueenInAnyHand(Bytes& b) {
+    std::fill(&b[44], &b[51], 0);
+    b[72] = 0;  // West's marked jack went with the hand
+}
 
 const Damage kDamages[] = {
     {"empty file", [](Bytes& b) { b.clear(); }},
@@ -339,7 +356,78 @@ const Damage kDamages[] = {
     {"show-cards flag 2", [](Bytes& b) { b[93] = 2; }},
     {"confirm flag 2", [](Bytes& b) { b[94] = 2; }},
     {"auto-pass flag 2", [](Bytes& b) { b[116] = 2; }},
+    {"compartment near 2^31", [](Bytes& b) { Set32(b, 96, 0x7FFFFFF0); }},
+    {"compartment -1", [](Bytes& b) { Set32(b, 100, -1); }},
+    {"compartment at twice four starting amounts",
+     [](Bytes& b) {
+         AllSeatsAtTheBottom(b);
+         Set32(b, 100, 64000);
+     }},
+    {"one point more than four starting amounts and the largest credit",
+     [](Bytes& b) { Set16(b, 36, kWestAtTheLimit + 1); }},
+    {"the largest credit of stakes times 4 with stakes times 1",
+     [](Bytes& b) {
+         Set16(b, 2, 1);
+         Set16(b, 36, kWestAtTheLimit);
+     }},
+    {"nobody to play: no free start, no last player, no queen in a hand",
+     [](Bytes& b) {
+         NoQueenInAnyHand(b);
+         b[92] = 30;
+     }},
+    {"nobody to play: no free start, no last player, a deal to come",
+     [](Bytes& b) {
+         b[88] = 1;
+         b[92] = 30;
+     }},
 };
+
+// The same files a step inside each limit load.
+const Damage kNearLimits[] = {
+    {"compartment just under twice four starting amounts",
+     [](Bytes& b) {
+         AllSeatsAtTheBottom(b);
+         Set32(b, 100, 63999);
+     }},
+    {"exactly four starting amounts and the largest credit",
+     [](Bytes& b) { Set16(b, 36, kWestAtTheLimit); }},
+    {"no queen in a hand but a free start",
+     [](Bytes& b) {
+         NoQueenInAnyHand(b);
+         b[92] = 30;
+         b[84] = 1;
+     }},
+    {"no queen in a hand but a last player", [](Bytes& b) { NoQueenInAnyHand(b); }},
+    {"no queen in a hand but a king expected and South holding one",
+     [](Bytes& b) {
+         NoQueenInAnyHand(b);
+         b[92] = 30;
+         Set16(b, 90, 12);
+     }},
+    {"a deal to come with a free start",
+     [](Bytes& b) {
+         b[88] = 1;
+         b[92] = 30;
+         b[84] = 1;
+     }},
+};
+
+TEST_F(SavedGameTest, FilesInsideTheLimitsOfARealGameLoad) {
+    TGameState source;
+    TSettings sourceSettings;
+    MidGame(source, sourceSettings);
+    const SavedGameBytes valid = EncodeSavedGame(CaptureSavedGame(source, sourceSettings));
+    for (const Damage& d : kNearLimits) {
+        SCOPED_TRACE(d.what);
+        Bytes bytes(valid.begin(), valid.end());
+        d.apply(bytes);
+        const auto parsed = ParseSavedGame(bytes.data(), bytes.size());
+        ASSERT_TRUE(parsed.has_value());
+        // Read back as written: nothing was clamped on the way in.
+        const SavedGameBytes again = EncodeSavedGame(*parsed);
+        EXPECT_EQ(Bytes(again.begin(), again.end()), bytes);
+    }
+}
 
 TEST_F(SavedGameTest, DamagedFilesAreRejectedUntouchedAndChangeNothing) {
     TGameState source;
