@@ -48,7 +48,6 @@ private:
     void FlashChangedPots();
     void PassAnnouncement();
     void CountPass(bool passed);
-    void NextSeatTurn();
     void WinRound();
     void SetStatus(PlayStatus kind);
     // The form of the panel's operations for the whole of a computer's turn:
