@@ -48,10 +48,14 @@ function(cl_add_tests)
   endforeach()
 endfunction()
 
-# cl_add_fuzzer(name SOURCES ... [DEPS ...]): a libFuzzer target, only when CL_FUZZ is on and
-# the compiler is clang; never part of the tests.
+# cl_add_fuzzer(name SOURCES ... [DEPS ...] [CORPUS folder]): a libFuzzer target, only when
+# CL_FUZZ is on and the compiler is clang; never part of the tests. Every fuzzer is a dependency
+# of the target cl_fuzzers (build them all, and nothing else, with --target cl_fuzzers). CORPUS
+# is the folder of its seed inputs (relative to the current folder); the program and that
+# folder are written, one per line, to fuzzers/<name>.txt in the build folder, for whoever runs
+# the fuzzers.
 function(cl_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
   if(NOT CL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -60,4 +64,16 @@ function(cl_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(NOT TARGET cl_fuzzers)
+    add_custom_target(cl_fuzzers)
+  endif()
+  add_dependencies(cl_fuzzers ${name})
+  if(ARG_CORPUS)
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_CORPUS})
+    if(NOT IS_DIRECTORY ${corpus})
+      message(FATAL_ERROR "cl_add_fuzzer(${name}): no seed folder ${corpus}")
+    endif()
+    file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/fuzzers/${name}.txt
+      CONTENT "$<TARGET_FILE:${name}>\n${corpus}\n")
+  endif()
 endfunction()

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev qt6-svg-dev libqt6svg6 qt6-translations-l10n qt6-qpa-plugins
   libsdl2-dev
   libgtest-dev libbenchmark-dev
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizer runtimes: clang only recommends them
   gnome-cards-data
   fonts-liberation2 fonts-wine
   xvfb xauth openbox imagemagick

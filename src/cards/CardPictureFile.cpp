@@ -239,6 +239,8 @@ QVariant ReadValue(Cursor& c) {
             const int y = c.Bounded(-kMaxCoordinate, kMaxCoordinate, "rectangle top");
             const int w = c.Bounded(0, kMaxCoordinate, "rectangle width");
             const int h = c.Bounded(0, kMaxCoordinate, "rectangle height");
+            // QRect computes its right and bottom edges: only values in range may reach it.
+            if (!c.Ok()) return {};
             return QRect(x, y, w, h);
         }
         case kFont: {
@@ -246,6 +248,7 @@ QVariant ReadValue(Cursor& c) {
             const int pixels = c.Bounded(1, kMaxFontPixels, "font size");
             const quint8 bold = c.U8(), italic = c.U8();
             if (c.Ok() && (bold > 1 || italic > 1)) c.Fail(QStringLiteral("bad font style"));
+            if (!c.Ok()) return {};
             QFont font(family);
             font.setStyleHint(QFont::SansSerif);
             font.setPixelSize(pixels);

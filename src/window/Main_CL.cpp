@@ -124,6 +124,10 @@ TForm_CL::~TForm_CL() {
     // Its application-wide key filter must not outlive the window's parts.
     delete SysMenu_;
     SysMenu_ = nullptr;
+    // The card panel's widget borrows PanelModel and the card pictures, members that go before
+    // ~QWidget deletes the child widgets: it goes now, while they are still there.
+    delete CardDisplay;
+    CardDisplay = nullptr;
 }
 
 IMainThread& TForm_CL::MainThread() { return *MainThread_; }

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <limits>
 
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
@@ -176,6 +177,76 @@ TEST(LoadCardPictures, ACorruptedByteInAnyRecordFailsCleanly) {
                 }
             }
         }
+    }
+}
+
+namespace {
+
+// One record "CLR1" of an unnamed component with a single property "p" holding `value`
+// (a tag and its bytes).
+QByteArray OnePropertyRecord(const QByteArray& value) {
+    const QByteArray body = QByteArray("\0\0\0\0\1\0\1\0p", 9) + value;
+    QByteArray record("CLR1");
+    for (int shift = 0; shift < 32; shift += 8) record.append(char(body.size() >> shift));
+    return record + body;
+}
+
+QByteArray Le32(qint32 v) {
+    QByteArray out;
+    for (int shift = 0; shift < 32; shift += 8) out.append(char(quint32(v) >> shift));
+    return out;
+}
+
+// Counts Qt's warnings while it lives.
+struct WarningCounter {
+    static inline int Count = 0;
+    QtMessageHandler Previous;
+    WarningCounter() : Previous(qInstallMessageHandler(&Count_)) { Count = 0; }
+    ~WarningCounter() { qInstallMessageHandler(Previous); }
+    static void Count_(QtMsgType type, const QMessageLogContext&, const QString&) {
+        if (type != QtDebugMsg && type != QtInfoMsg) ++Count;
+    }
+};
+
+}  // namespace
+
+TEST(LoadCardPictures, OutOfRangeGeometryAndFontSizesAreRefusedQuietly) {
+    constexpr qint32 kMin = std::numeric_limits<qint32>::min();
+    constexpr qint32 kMax = std::numeric_limits<qint32>::max();
+    const QByteArray kRect("\5"), kFont("\6\0\0", 3);  // the font: an empty family
+    const struct {
+        const char* What;
+        QByteArray Bytes;
+    } cases[] = {
+        // A width of INT_MIN and the height cut off, as a fuzzer found it.
+        {"width INT_MIN, truncated",
+         QByteArray::fromBase64("Q0xSMRcAAAAAAAAAMAAAAAXZ////AAAAAAAAAIAvAA==")},
+        {"left INT_MAX", OnePropertyRecord(kRect + Le32(kMax) + Le32(0) + Le32(2) + Le32(1))},
+        {"top INT_MIN", OnePropertyRecord(kRect + Le32(0) + Le32(kMin) + Le32(1) + Le32(0))},
+        {"negative height", OnePropertyRecord(kRect + Le32(0) + Le32(0) + Le32(1) + Le32(kMin))},
+        {"font size 0", OnePropertyRecord(kFont + Le32(0) + QByteArray(2, '\0'))},
+        {"font size -7", OnePropertyRecord(kFont + Le32(-7) + QByteArray(2, '\0'))},
+        {"font size INT_MAX", OnePropertyRecord(kFont + Le32(kMax) + QByteArray(2, '\0'))},
+        {"font size cut off", OnePropertyRecord(kFont + QByteArray(2, '\0'))},
+    };
+    // The same values in range make a valid record: the cases above fail on the value alone.
+    for (const QByteArray& good :
+         {OnePropertyRecord(kRect + Le32(-8192) + Le32(8192) + Le32(8192) + Le32(0)),
+          OnePropertyRecord(kFont + Le32(200) + QByteArray(2, '\0'))}) {
+        qsizetype offset = 0;
+        EXPECT_TRUE(ReadComponentRecord(good, offset, nullptr));
+        EXPECT_EQ(offset, good.size());
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        WarningCounter warnings;
+        qsizetype offset = 0;
+        QString error;
+        EXPECT_FALSE(ReadComponentRecord(c.Bytes, offset, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(offset, 0);
+        for (int width : kWidths) EXPECT_FALSE(ReadCardPictureSet(c.Bytes, width));
+        EXPECT_EQ(WarningCounter::Count, 0);
     }
 }
 
