@@ -1,5 +1,6 @@
 #include "sound/Wave.h"
 
+#include <algorithm>
 #include <cstring>
 
 std::uint16_t ReadLe16(const std::uint8_t* p) {
@@ -86,21 +87,33 @@ std::optional<WaveInfo> ParseWave(const std::uint8_t* bytes, std::size_t size) {
 
 std::vector<std::uint8_t> MakeWavePcm16Mono(std::span<const std::int16_t> samples,
                                             std::uint32_t sampleRate) {
-    const auto dataBytes = static_cast<std::uint32_t>(samples.size() * 2);
-    std::vector<std::uint8_t> out;
-    out.reserve(44 + dataBytes);
-    out.insert(out.end(), {'R', 'I', 'F', 'F'});
-    AppendLe32(out, 36 + dataBytes);
-    out.insert(out.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
-    AppendLe32(out, 16);
-    AppendLe16(out, kWaveFormatPcm);
-    AppendLe16(out, 1);           // channels
-    AppendLe32(out, sampleRate);  // frames per second
-    AppendLe32(out, sampleRate * 2);
-    AppendLe16(out, 2);   // block align
-    AppendLe16(out, 16);  // bits per sample
-    out.insert(out.end(), {'d', 'a', 't', 'a'});
-    AppendLe32(out, dataBytes);
-    for (std::int16_t s : samples) AppendLe16(out, static_cast<std::uint16_t>(s));
+    constexpr std::size_t kHeaderBytes = 44;
+    // The RIFF size (36 + the sample bytes) must fit its 32-bit field: longer input is cut.
+    constexpr std::size_t kMaxSamples = (0xFFFFFFFFu - (kHeaderBytes - 8)) / 2;
+    const std::size_t count = std::min(samples.size(), kMaxSamples);
+    const auto dataBytes = static_cast<std::uint32_t>(count * 2);
+    // Sized once and filled in place: every byte written below lies inside it.
+    std::vector<std::uint8_t> out(kHeaderBytes + std::size_t(dataBytes));
+    std::uint8_t* p = out.data();
+    const auto put = [&p](std::uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) *p++ = static_cast<std::uint8_t>(v >> (8 * i));
+    };
+    const auto tag = [&p](const char (&t)[5]) {
+        for (int i = 0; i < 4; ++i) *p++ = static_cast<std::uint8_t>(t[i]);
+    };
+    tag("RIFF");
+    put(36 + std::uint64_t(dataBytes), 4);
+    tag("WAVE");
+    tag("fmt ");
+    put(16, 4);
+    put(kWaveFormatPcm, 2);
+    put(1, 2);                            // channels
+    put(sampleRate, 4);                   // frames per second
+    put(std::uint64_t(sampleRate) * 2, 4);  // bytes per second
+    put(2, 2);                            // block align
+    put(16, 2);                           // bits per sample
+    tag("data");
+    put(dataBytes, 4);
+    for (std::size_t i = 0; i < count; ++i) put(static_cast<std::uint16_t>(samples[i]), 2);
     return out;
 }

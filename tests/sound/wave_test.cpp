@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "sound/SdlAudioOutput.h"
 #include "sound/support/SoundFixtures.h"
 
@@ -38,6 +40,36 @@ TEST(Wave, WrittenImageReadsBack) {
     EXPECT_EQ(info->Frames(), 5u);
     EXPECT_EQ(ReadLe16(image.data() + 44 + 6), 32767);
     EXPECT_EQ(ReadLe16(image.data() + 44 + 8), 0x8000);
+}
+
+TEST(Wave, WrittenImageOfEverySizeHasItsHeaderAndSamples) {
+    const std::uint8_t header[36] = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E',
+                                     'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
+                                     0x40, 0x1F, 0, 0, 0x80, 0x3E, 0, 0, 2, 0, 16, 0};
+    for (const std::size_t count : {0u, 1u, 2u, 3u, 255u, 4096u}) {
+        SCOPED_TRACE(count);
+        std::vector<std::int16_t> samples(count);
+        for (std::size_t i = 0; i < count; ++i) samples[i] = std::int16_t(i * 7919 - 30000);
+        const auto image = MakeWavePcm16Mono(samples, 8000);
+        ASSERT_EQ(image.size(), 44 + 2 * count);
+        for (std::size_t i = 0; i < 36; ++i) {
+            if (i < 4 || i >= 8) {
+                EXPECT_EQ(image[i], header[i]) << "byte " << i;
+            }
+        }
+        EXPECT_EQ(ReadLe32(image.data() + 4), 36 + 2 * count);
+        EXPECT_EQ(std::memcmp(image.data() + 36, "data", 4), 0);
+        EXPECT_EQ(ReadLe32(image.data() + 40), 2 * count);
+        for (std::size_t i = 0; i < count; ++i) {
+            ASSERT_EQ(ReadLe16(image.data() + 44 + 2 * i), std::uint16_t(samples[i])) << i;
+        }
+        // An image without samples has nothing to play.
+        const auto info = ParseGuarded(image);
+        ASSERT_EQ(info.has_value(), count > 0);
+        if (info) {
+            EXPECT_EQ(info->Frames(), count);
+        }
+    }
 }
 
 TEST(Wave, EveryShortenedImageIsRefusedWithoutReadingPastIt) {
