@@ -83,8 +83,7 @@ QUrl TFormAbout::ContactUrl() {
 }
 
 TFormAbout::TFormAbout(QWidget* owner, MailOpener opener)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, DialogFlags(DialogSize::Fixed)),
       Opener(std::move(opener)) {
     setWindowTitle(QStringLiteral("A propos du Corbelune"));
     setFixedSize(kClientWidth, kClientHeight);

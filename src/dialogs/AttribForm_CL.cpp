@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QLabel>
 #include <QTimer>
+#include <algorithm>
 
 #include "dialogs/DialogLook.h"
 #include "engine/Pacing.h"
@@ -182,12 +183,31 @@ void TAttribForm::showEvent(QShowEvent* event) {
 }
 
 bool TAttribForm::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize) CentreOnParent();
+    const bool reshaped = event->type() == QEvent::Resize || event->type() == QEvent::Move;
+    if (reshaped && (watched == parentWidget() || (watched == WatchedCards && isVisible())))
+        CentreOnParent();
     return QFrame::eventFilter(watched, event);
 }
 
 void TAttribForm::CentreOnParent() {
-    const QWidget* parent = parentWidget();
+    QWidget* parent = parentWidget();
     if (!parent) return;
-    move((parent->width() - width()) / 2, (parent->height() - height()) / 2);
+    QRect place((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(),
+                height());
+    // The panel counts the cards of the card panel: it goes beside them, over the board's
+    // left part, centred in the room left of the cards, or as far left as the window allows
+    // when that room is narrower than the panel.
+    QWidget* cards = parent->findChild<QWidget*>(QStringLiteral("CardPanel"));
+    if (cards) {
+        if (!WatchedCards) {
+            cards->installEventFilter(this);
+            WatchedCards = cards;
+        }
+        const QRect cardRect(cards->mapTo(parent, QPoint()), cards->size());
+        if (place.intersects(cardRect))
+            place.moveLeft(std::max(0, (cardRect.left() - width()) / 2));
+    }
+    place.moveLeft(std::clamp(place.left(), 0, std::max(0, parent->width() - width())));
+    place.moveTop(std::clamp(place.top(), 0, std::max(0, parent->height() - height())));
+    move(place.topLeft());
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QString>
 #include <array>
 #include <functional>
@@ -64,6 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Vertically centred on the window, beside the card panel (the window's child
+    // "CardPanel") rather than over it, inside the window.
     void CentreOnParent();
     // The next step of the doubling message, after ms (times PauseScale).
     void ChargeStepAfter(int ms);
@@ -77,4 +80,5 @@ private:
     int ChargeStage = 0;  // 0 none, 1 before the message, 2 shown, 3 after it
     QString ChargeMessage;
     std::function<void()> ChargeCleared;
+    QPointer<QWidget> WatchedCards;  // the card panel, followed when it moves
 };

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "dialogs/DialogLook.h"
 #include "settings/Windows1252.h"
 
 namespace {
@@ -120,7 +121,7 @@ void TUpDown::Step(int delta) {
 TFormConfig::TFormConfig(QWidget* parent, TSettings& settings, const TGameState& game,
                          TextureSource textures, ErrorSink onError, int page,
                          std::string configFolder)
-    : QDialog(parent),
+    : QDialog(parent, DialogLook::DialogFlags(DialogLook::DialogSize::Fixed)),
       settings_(settings),
       game_(game),
       textures_(std::move(textures)),

@@ -87,6 +87,13 @@ QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometr
     return box;
 }
 
+Qt::WindowFlags DialogFlags(DialogSize size, bool closeButton) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (closeButton) flags |= Qt::WindowCloseButtonHint;
+    if (size == DialogSize::Fixed) flags |= Qt::MSWindowsFixedSizeDialogHint;
+    return flags;
+}
+
 QFrame* AddFillingPanel(QWidget* window) {
     auto* panel = new QFrame(window);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -36,6 +36,13 @@ QLabel* AddLabel(QWidget* parent, const QString& text, int x, int y, int width =
 // group box looks in every style.
 QWidget* AddGroupBox(QWidget* parent, const QString& title, const QRect& geometry);
 
+// The window-manager hints of a secondary window: a dialog kept above its owner,
+// with a title and (if asked) a close button but no minimise or maximise button,
+// so that it never hides the game behind an icon; a fixed-size one also tells the
+// window manager that it cannot be resized.
+enum class DialogSize { Fixed, Resizable };
+Qt::WindowFlags DialogFlags(DialogSize size, bool closeButton = true);
+
 // A raised panel over the whole of `window`.
 QFrame* AddFillingPanel(QWidget* window);
 // Puts a top-level window in the middle of the primary screen.

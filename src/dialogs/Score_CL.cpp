@@ -37,8 +37,7 @@ constexpr std::array<const char*, kSeatCount> kDesignRanks = {"1", "2", "3", "4"
 }  // namespace
 
 TFormScore::TFormScore(QWidget* owner, const TGameState& game, const TSettings& settings)
-    : QDialog(owner, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
-                         Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+    : QDialog(owner, DialogFlags(DialogSize::Fixed)),
       Settings(settings) {
     for (std::size_t s = 0; s < kSeatCount; ++s) Points[s] = game.Seats[s].Points;
 

@@ -38,7 +38,7 @@ QSize TFormTalon::ClientSize(LayoutClass layout) { return OuterSize(layout) - kF
 
 TFormTalon::TFormTalon(QWidget* owner, const TGameState& game, const TSettings& settings,
                        const std::vector<QImage>& cardList, bool autoClose, int screenWidth)
-    : QDialog(owner, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint) {
+    : QDialog(owner, DialogLook::DialogFlags(DialogLook::DialogSize::Fixed, false)) {
     const LayoutClass layoutClass = LayoutClassFor(screenWidth);
     const TalonLayout& layout = TalonLayoutOf(layoutClass);
     setWindowTitle(QStringLiteral("Talon"));

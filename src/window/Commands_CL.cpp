@@ -166,7 +166,7 @@ void TForm_CL::HelpContents1Execute() {
 }
 
 void TForm_CL::MenuAboutClick() {
-    TFormAbout about;  // owned by the application: centred on the desktop
+    TFormAbout about(this);  // kept above the game, centred on the desktop
     about.exec();
 }
 

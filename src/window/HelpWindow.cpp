@@ -2,16 +2,22 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QScreen>
 #include <QTextBrowser>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
+
+#include "dialogs/DialogLook.h"
 
 THelpWindow::THelpWindow(QWidget* owner) : QDialog(owner), Browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Jeu du Corbelune — Aide"));
     setModal(false);
-    // A window of its own with the usual title-bar buttons, not a small dialog.
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    // Kept above the game like the other secondary windows, with no minimise button
+    // that would take the game along; unlike them it can be resized for reading.
+    setWindowFlags(DialogLook::DialogFlags(DialogLook::DialogSize::Resizable));
     Browser_->setObjectName(QStringLiteral("HelpBrowser"));
     // Links inside the file move within it; a web address goes to the browser.
     Browser_->setOpenExternalLinks(true);
@@ -29,6 +35,30 @@ THelpWindow::THelpWindow(QWidget* owner) : QDialog(owner), Browser_(new QTextBro
 void THelpWindow::SetContents(const QString& html) {
     Browser_->setHtml(html);
     Browser_->moveCursor(QTextCursor::Start);
+}
+
+void THelpWindow::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    KeepInsideScreen();
+    // The frame's margins are known once the window manager has framed the window.
+    QTimer::singleShot(0, this, &THelpWindow::KeepInsideScreen);
+}
+
+void THelpWindow::KeepInsideScreen() {
+    const QScreen* where = screen();
+    if (!where || !isVisible()) return;
+    const QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+    const QPoint at = FramePlaceInside(where->availableGeometry(), geometry(), frame);
+    if (at != frameGeometry().topLeft()) move(at);
+}
+
+QPoint FramePlaceInside(const QRect& available, const QRect& inside, const QMargins& frame) {
+    const QRect outer = inside.marginsAdded(frame);
+    auto along = [](int start, int length, int areaStart, int areaLength) {
+        return std::max(areaStart, std::min(start, areaStart + areaLength - length));
+    };
+    return {along(outer.left(), outer.width(), available.left(), available.width()),
+            along(outer.top(), outer.height(), available.top(), available.height())};
 }
 
 HelpFileText ReadHelpFile(const QString& fileName) {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
 #include <QString>
 #include <optional>
 
@@ -18,9 +20,22 @@ public:
     void SetContents(const QString& html);
     QTextBrowser* Browser() const { return Browser_; }
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Moves the window so that its frame, title bar included, lies on the screen's
+    // available area.
+    void KeepInsideScreen();
+
     QTextBrowser* Browser_;
 };
+
+// Where the frame of a window goes (its top-left, as move() takes it) so that the frame
+// lies inside `available`: `inside` is the window without its frame, `frame` the frame's
+// margins. A frame larger than the area keeps its top-left corner (title bar and close
+// button) on it.
+QPoint FramePlaceInside(const QRect& available, const QRect& inside, const QMargins& frame);
 
 // What reading the help file gave: the text, or why there is none.
 struct HelpFileText {

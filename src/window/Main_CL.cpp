@@ -277,10 +277,28 @@ void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
 bool TForm_CL::CloseAllowed() const { return Sequencer_->CloseAllowed(); }
 
 void TForm_CL::closeEvent(QCloseEvent* event) {
+    const QString boxName = QStringLiteral("CloseRefusedBox");
+    auto* box = findChild<QMessageBox*>(boxName, Qt::FindDirectChildrenOnly);
     if (!CloseAllowed()) {
         event->ignore();
+        // The refusal is said in a box that does not hold this handler: the round goes on behind
+        // it, and a second try while it is shown brings the same box forward.
+        if (!box) {
+            box = new QMessageBox(
+                QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+                QString::fromUtf8("Arrêtez d'abord la partie en cours (Jeu → Suspendre la partie)."),
+                QMessageBox::Ok, this);
+            box->setObjectName(boxName);
+        }
+        if (box->isVisible()) {
+            box->raise();
+            box->activateWindow();
+        } else {
+            box->open();
+        }
         return;
     }
+    if (box) box->close();
     Sound->Stop();
     event->accept();
 }

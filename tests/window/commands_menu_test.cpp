@@ -201,6 +201,11 @@ TEST_F(CommandsTest, StopQuestionCancelEnablesQuitAndNoLeavesTheTalonItem) {
     Item("MenuQuit")->trigger();
     EXPECT_TRUE(Window->isVisible());
     EXPECT_EQ(PhaseOf(*Window), Phase::Play);
+    // The refusal says why; the player reads it and closes it.
+    auto* refusal = Window->findChild<QMessageBox*>(QStringLiteral("CloseRefusedBox"));
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_TRUE(refusal->isVisible());
+    refusal->accept();
 
     asked.clear();
     answer(QMessageBox::No, &asked);

@@ -1,4 +1,5 @@
 // The main window on an 800 x 600 screen: the small layout's picture file and places.
+#include <QCoreApplication>
 #include <QLabel>
 
 #include "cards/CardLayout.h"
@@ -14,4 +15,18 @@ TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
     EXPECT_EQ(Find("ButtonValid")->pos(), QPoint(358, 445));
     EXPECT_EQ(Find<QLabel>("ImageTalon")->pixmap().size(), QSize(64, 96));
     EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
+}
+
+// The small window has less room left of the cards (308 pixels) than the gains panel's
+// width: the panel goes as far left as it can, vertically centred, inside the window.
+TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
+    MakeWindow();
+    QWidget* gains = Find("AttribForm");
+    ASSERT_NE(gains, nullptr);
+    gains->show();
+    QCoreApplication::processEvents();
+    const QRect place = gains->geometry();
+    EXPECT_EQ(place.left(), 0);
+    EXPECT_EQ(place.top(), (Window->height() - place.height()) / 2);
+    EXPECT_TRUE(Window->rect().contains(place));
 }
