@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <thread>
 
 #include "engine/BeginPlay_Thread_CL.h"
@@ -29,8 +30,7 @@ const char* PhaseName(GamePhase phase) {
 }
 
 bool HasDefaultFileName(const std::string& gameFileName) {
-    const std::size_t slash = gameFileName.find_last_of('/');
-    const std::string file = slash == std::string::npos ? gameFileName : gameFileName.substr(slash + 1);
+    const std::string file = std::filesystem::path(gameFileName).filename().string();
     const std::string wanted = kDefaultGameFileName;
     return std::equal(file.begin(), file.end(), wanted.begin(), wanted.end(), [](char a, char b) {
         return std::tolower(static_cast<unsigned char>(a)) ==
@@ -44,7 +44,7 @@ GameSequencer::GameSequencer(SequencerParts parts, WorkerMode mode)
       settings_(parts_.Settings),
       view_(parts_.View),
       mode_(std::move(mode)) {
-    SetMenusIdle();
+    SetMenus(false);
 }
 
 GameSequencer::~GameSequencer() {
@@ -101,25 +101,16 @@ TPlayThread* GameSequencer::PlayThread() const {
 
 // ---- Menus ----------------------------------------------------------------------------
 
-void GameSequencer::SetMenusRunning() {
-    commands_.StopPlay = true;
-    commands_.NewPlay = false;
-    commands_.SavePlay = true;
-    commands_.SaveAs = true;
-    commands_.LoadPlay = false;
-    commands_.SystemClose = false;
-    commands_.SystemSuspend = true;
-    Publish();
-}
-
-void GameSequencer::SetMenusIdle() {
-    commands_.StopPlay = false;
-    commands_.NewPlay = true;
-    commands_.SavePlay = false;
-    commands_.SaveAs = false;
-    commands_.LoadPlay = true;
-    commands_.SystemClose = true;
-    commands_.SystemSuspend = false;
+// A game running enables the stop and the saves; a table at rest, a new or loaded
+// game and the close. Quit and the talon viewer follow their own steps.
+void GameSequencer::SetMenus(bool running) {
+    commands_.StopPlay = running;
+    commands_.SavePlay = running;
+    commands_.SaveAs = running;
+    commands_.SystemSuspend = running;
+    commands_.NewPlay = !running;
+    commands_.LoadPlay = !running;
+    commands_.SystemClose = !running;
     Publish();
 }
 
@@ -140,7 +131,7 @@ void GameSequencer::NewGame() {
     if (!commands_.NewPlay || AnyWorker()) return;
     BeginNewGame(game_);
     settings_.GameFileName = kDefaultGameFileName;
-    SetMenusRunning();
+    SetMenus(true);
     StartSetup();
 }
 
@@ -163,7 +154,7 @@ void GameSequencer::LoadGame(const std::string& fileName) {
     parts_.Table.ShowTableCard();
     parts_.Panel.ShowHandFaceUp();
     parts_.Table.ShowCurrentSeat();
-    SetMenusRunning();
+    SetMenus(true);
     parts_.Table.ShowPots();
     parts_.Table.ShowSeatPoints();
     view_.ApplySettings();
@@ -193,7 +184,7 @@ void GameSequencer::OnSetupEnded() {
         parts_.Panel.ShowHandFaceUp();
         commands_.VisuTalon = false;
         // A stop before the setup's end: the table is at rest, its menus too.
-        SetMenusIdle();
+        SetMenus(false);
         EnterPhase(GamePhase::Idle);
         return;
     }
@@ -246,7 +237,7 @@ void GameSequencer::OnPlayEnded() {
         game_.Dealt = false;
         commands_.Quit = true;
         // The play started after the stop has enabled the saves again.
-        SetMenusIdle();
+        SetMenus(false);
         EnterPhase(GamePhase::Idle);
         return;
     }
@@ -283,12 +274,12 @@ void GameSequencer::OnRoundEndEnded() {
     const RoundEndOutcome outcome = AfterRoundEnd(game_, settings_);
     if (outcome == RoundEndOutcome::Stopped) {
         ResetTable();
-        SetMenusIdle();
+        SetMenus(false);
         EnterPhase(GamePhase::Idle);
         return;
     }
     RebuildPanelIfPending();
-    SetMenusRunning();
+    SetMenus(true);
     if (outcome == RoundEndOutcome::NextRound) {
         view_.ShowPlayerLabel(PlayerLabelMode::Blank);
         EnterPhase(GamePhase::BetweenRounds);
@@ -353,7 +344,7 @@ void GameSequencer::StopAnswered(StopAnswer answer) {
     awaitingStopAnswer_ = false;
     switch (answer) {
         case StopAnswer::Yes:
-            SetMenusIdle();
+            SetMenus(false);
             // The stop is raised once the file is written: raised first, the
             // worker would end and the reset empty the table before the save.
             SaveThen([this] { FinishStop(true); });
@@ -370,7 +361,7 @@ void GameSequencer::StopAnswered(StopAnswer answer) {
 }
 
 void GameSequencer::FinishStop(bool clearCompass) {
-    SetMenusIdle();
+    SetMenus(false);
     RaiseStop();
     if (clearCompass) {
         game_.LastPlayerKnown = false;

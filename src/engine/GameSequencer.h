@@ -198,8 +198,7 @@ private:
     void Launch(PhaseWorker& worker, void (GameSequencer::*onEnd)());
     void EnterPhase(GamePhase phase);
     void Publish();
-    void SetMenusRunning();
-    void SetMenusIdle();
+    void SetMenus(bool running);
 
     void StartSetup();
     void StartPlay();

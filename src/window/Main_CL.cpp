@@ -135,7 +135,7 @@ IMainThread& TForm_CL::MainThread() { return *MainThread_; }
 const CardLayout& TForm_CL::Layout() const { return CardLayoutFor(ScreenWidth); }
 
 void TForm_CL::CreateSequencer() {
-    SequencerView_ = std::make_unique<TSequencerView>(*this, Pacing_.Scale);
+    SequencerView_ = std::make_unique<TSequencerView>(*this);
     GameFiles files;
     files.Save = [this](const std::string&) { return SaveCurrentGame(); };
     files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };

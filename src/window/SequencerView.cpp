@@ -10,20 +10,14 @@
 #include "window/Main_CL.h"
 #include "window/SystemMenu.h"
 
-TSequencerView::TSequencerView(TForm_CL& window, double pauseScale)
-    : QObject(&window), window_(window), pauseScale_(pauseScale), timerP_(new QTimer(this)) {
+TSequencerView::TSequencerView(TForm_CL& window)
+    : QObject(&window), window_(window), timerP_(new QTimer(this)) {
     timerP_->setObjectName(QStringLiteral("TimerP"));
     timerP_->setSingleShot(true);
     timerP_->setTimerType(Qt::PreciseTimer);
     connect(timerP_, &QTimer::timeout, this, [this] {
         if (sequencer_) sequencer_->PhaseTimerElapsed();
     });
-}
-
-TSequencerView::~TSequencerView() {
-    // Dialogs still open answer no one once the view is gone.
-    if (autoTalon_) autoTalon_->disconnect(this);
-    if (scores_) scores_->disconnect(this);
 }
 
 void TSequencerView::CommandsChanged(const CommandStates& commands) {
@@ -49,26 +43,24 @@ void TSequencerView::StartPhaseTimer(std::chrono::milliseconds delay) {
     timerP_->start(delay);
 }
 
+void TSequencerView::OpenAnswering(QDialog* dialog, void (GameSequencer::*closed)()) {
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    // With this view as the context, a dialog outliving the view answers no one.
+    connect(dialog, &QDialog::finished, this, [this, closed] {
+        if (sequencer_) (sequencer_->*closed)();
+    });
+    dialog->open();
+}
+
 void TSequencerView::ShowTalonViewer() {
     // A viewer the player opened gives way to the one of the deal.
     window_.CloseTalonViewer();
-    TFormTalon* viewer = window_.CreateTalonViewer(true);
-    viewer->setAttribute(Qt::WA_DeleteOnClose);
-    autoTalon_ = viewer;
-    connect(viewer, &QDialog::finished, this, [this] {
-        if (sequencer_) sequencer_->TalonViewerClosed();
-    });
-    viewer->open();
+    OpenAnswering(window_.CreateTalonViewer(true), &GameSequencer::TalonViewerClosed);
 }
 
 void TSequencerView::ShowScores() {
-    auto* scores = new TFormScore(&window_, window_.GameState(), window_.SettingsRecord());
-    scores->setAttribute(Qt::WA_DeleteOnClose);
-    scores_ = scores;
-    connect(scores, &QDialog::finished, this, [this] {
-        if (sequencer_) sequencer_->ScoresClosed();
-    });
-    scores->open();
+    OpenAnswering(new TFormScore(&window_, window_.GameState(), window_.SettingsRecord()),
+                  &GameSequencer::ScoresClosed);
 }
 
 void TSequencerView::AskStopQuestion() {

@@ -1,15 +1,13 @@
 #pragma once
 
 #include <QObject>
-#include <QPointer>
 #include <functional>
 
 #include "engine/GameSequencer.h"
 
+class QDialog;
 class QTimer;
 class TForm_CL;
-class TFormScore;
-class TFormTalon;
 
 // The main window as the sequencer's view: the enabled state of the menus, the
 // phase timer, the dialogs between the phases and the stop question. Every
@@ -19,8 +17,7 @@ class TSequencerView final : public QObject, public ISequencerView {
     Q_OBJECT
 
 public:
-    TSequencerView(TForm_CL& window, double pauseScale);
-    ~TSequencerView() override;
+    explicit TSequencerView(TForm_CL& window);
     void Attach(GameSequencer& sequencer) { sequencer_ = &sequencer; }
 
     void CommandsChanged(const CommandStates& commands) override;
@@ -41,11 +38,11 @@ public:
     std::function<void(GamePhase)> OnPhase;
 
 private:
+    // Opens `dialog` window-modal, deleted when it closes, answering `closed`.
+    void OpenAnswering(QDialog* dialog, void (GameSequencer::*closed)());
+
     TForm_CL& window_;
     GameSequencer* sequencer_ = nullptr;
-    double pauseScale_;
     QTimer* timerP_;  // the phase timer, single shot
     CommandStates commands_;
-    QPointer<TFormTalon> autoTalon_;
-    QPointer<TFormScore> scores_;
 };

@@ -61,6 +61,13 @@ public:
                Game().CurrentSeat == kSouth;
     }
     bool AtRest() { return session_.AtRest() && !Game().StopRequested; }
+    // Starts a new game and serves it to its end, the table at rest again.
+    bool PlayWholeGame() {
+        const int before = View().PhaseCounts[GamePhase::GameEnd];
+        Sequencer().NewGame();
+        return RunUntil(
+            [&] { return View().PhaseCounts[GamePhase::GameEnd] > before && session_.AtRest(); });
+    }
 
     // Posted as a click would be: it runs once the current call has returned.
     void PostStop() {
@@ -99,10 +106,7 @@ TEST(Sequencer, ThreadedWholeGamesGoThroughEveryPhaseToTheirEnd) {
     for (std::uint32_t seed : {3u, 4u}) {
         ThreadedGame g(seed);
         g.Settings().StakeMultiplier = 4;  // a game of a few rounds
-        g.Sequencer().NewGame();
-        ASSERT_TRUE(g.RunUntil([&] { return g.View().PhaseCounts[GamePhase::GameEnd] > 0 &&
-                                            g.Session().AtRest(); }))
-            << "seed " << seed;
+        ASSERT_TRUE(g.PlayWholeGame()) << "seed " << seed;
         EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
         for (GamePhase phase : {GamePhase::Setup, GamePhase::TalonShow, GamePhase::PlayDelay,
                                 GamePhase::Play, GamePhase::RoundEndDelay, GamePhase::RoundEnd,
@@ -335,11 +339,7 @@ TEST(Sequencer, PanelRebuildsAskedWhileAWorkerUsesThePanelLoseNoCard) {
         g.Sequencer().RebuildPanelWhenFree();
     };
     for (int game = 0; game < 3; ++game) {
-        const int before = g.View().PhaseCounts[GamePhase::GameEnd];
-        g.Sequencer().NewGame();
-        ASSERT_TRUE(g.RunUntil([&] {
-            return g.View().PhaseCounts[GamePhase::GameEnd] > before && g.Session().AtRest();
-        }));
+        ASSERT_TRUE(g.PlayWholeGame());
         ASSERT_TRUE(g.Failures().empty()) << g.Failures().front();
     }
     EXPECT_GT(asked, 100);
@@ -361,11 +361,7 @@ TEST(Sequencer, TheOpponentsCardsSettingChangedDuringARunLosesNoCard) {
         ++flips;
     };
     for (int game = 0; game < 3; ++game) {
-        const int before = g.View().PhaseCounts[GamePhase::GameEnd];
-        g.Sequencer().NewGame();
-        ASSERT_TRUE(g.RunUntil([&] {
-            return g.View().PhaseCounts[GamePhase::GameEnd] > before && g.Session().AtRest();
-        }));
+        ASSERT_TRUE(g.PlayWholeGame());
         ASSERT_TRUE(g.Failures().empty()) << g.Failures().front();
     }
     EXPECT_GT(flips, 20);
@@ -405,9 +401,7 @@ TEST(Sequencer, AtTheGameEndTheStatusBarShowsTheFinalPoints) {
             shown = g.Table().ShownPoints;
             if (g.Sequencer().LastPaymentsCancelled()) ++cancelled;
         };
-        g.Sequencer().NewGame();
-        ASSERT_TRUE(g.RunUntil(
-            [&] { return g.View().PhaseCounts[GamePhase::GameEnd] > 0 && g.Session().AtRest(); }));
+        ASSERT_TRUE(g.PlayWholeGame());
         EXPECT_EQ(shown, final) << "seed " << seed;
     }
     EXPECT_GT(cancelled, 0);  // the case that used to leave the status bar behind
@@ -457,9 +451,7 @@ TEST(Sequencer, CommandsFollowTheSpecifiedTableOfPhases) {
             wrong.push_back(std::string(PhaseName(phase)) + " " + row(g.View().Commands));
     };
     g.Settings().StakeMultiplier = 4;
-    g.Sequencer().NewGame();
-    ASSERT_TRUE(g.RunUntil(
-        [&] { return g.View().PhaseCounts[GamePhase::GameEnd] > 0 && g.Session().AtRest(); }));
+    ASSERT_TRUE(g.PlayWholeGame());
     EXPECT_TRUE(wrong.empty()) << wrong.front();
     EXPECT_EQ(row(g.View().Commands), expected.at(GamePhase::Idle));
 }
