@@ -53,12 +53,16 @@ QString SingleInstance::DefaultKey(const QProcessEnvironment& env) {
     return user + u'-' + SessionPart(env);
 }
 
-bool SingleInstance::AskRunningCopy() {
+QByteArray SingleInstance::OpenMessage(const QString& fileName) {
+    return kOpenPrefix + fileName.toUtf8().toPercentEncoding("/") + '\n';
+}
+
+bool SingleInstance::AskRunningCopy(const QByteArray& message) {
     QLocalSocket socket;
     socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
     socket.connectToServer(key_);
     if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(kRaiseMessage);
+    socket.write(message);
     socket.waitForBytesWritten(kConnectTimeoutMs);
     socket.disconnectFromServer();
     if (socket.state() != QLocalSocket::UnconnectedState)
@@ -66,28 +70,35 @@ bool SingleInstance::AskRunningCopy() {
     return true;
 }
 
-bool SingleInstance::AnotherCopyRuns() {
+bool SingleInstance::AnotherCopyRuns(const QString& fileName) {
+    const QByteArray message = fileName.isEmpty() ? QByteArray(kRaiseMessage) : OpenMessage(fileName);
     // Two copies started together must not both find nobody and both listen:
     // the look-up and the listen happen under one lock. QLockFile takes over a
     // lock whose owner died, so a crash never blocks the next start.
     QLockFile lock(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
     lock.tryLock(kLockTimeoutMs);  // on a time-out, go on unguarded rather than not start
 
-    if (AskRunningCopy()) return true;
+    if (AskRunningCopy(message)) return true;
     if (server_.listen(key_)) return false;
     // The name is taken but nobody answered in time: a copy still starting up
     // or busy. Ask once more; if it still does not answer, run without the
     // single-copy service rather than refuse to start.
-    return AskRunningCopy();
+    return AskRunningCopy(message);
 }
 
 void SingleInstance::OnNewConnection() {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine() && socket->bytesAvailable() < 64) return;
-            const QByteArray line = socket->readLine(64);
+            if (!socket->canReadLine() && socket->bytesAvailable() < kMaxMessage) return;
+            const QByteArray line = socket->readLine(kMaxMessage);
             if (line == kRaiseMessage) emit RaiseRequested();
+            if (line.startsWith(kOpenPrefix) && line.endsWith('\n') && line.size() > 6) {
+                const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(
+                    line.mid(int(sizeof kOpenPrefix) - 1).chopped(1)));
+                emit RaiseRequested();
+                emit OpenRequested(fileName);
+            }
             socket->disconnectFromServer();
         });
     }

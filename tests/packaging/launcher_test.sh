@@ -174,6 +174,16 @@ check "a missing data file does not stop the game" [ $rc -eq 0 ]
 check "the game starts despite a missing data file" [ -s "$tmp/trace" ]
 check "a missing data file is reported" grep -q "$missing" "$tmp/out"
 
+# The game is told the folder the launcher was started in, where a saved game named on the command
+# line by a relative name lies, since it runs in the player's folder.
+printf '#!/bin/sh\nprintf "%%s\\n" "$CORBELUNE_CALLER_DIR" >"$FAKE_TRACE"\n' >"$tmp/caller-game"
+chmod +x "$tmp/caller-game"
+mkdir -p "$tmp/some where"
+(cd "$tmp/some where" && env -i PATH="$PATH" HOME="$tmp/home" FAKE_TRACE="$tmp/trace" \
+    XDG_DATA_HOME="$tmp/xdg4" CORBELUNE_PROGRAM="$tmp/caller-game" "$launcher" saved.CL) >"$tmp/out" 2>&1
+check "the game is told the folder the launcher was started in" \
+    same_text "$tmp/trace" "$(cd "$tmp/some where" && pwd)"
+
 # Failures that stop the launcher, with a message and without starting anything.
 run_env=(XDG_DATA_HOME="$tmp/xdg" CORBELUNE_PROGRAM="$tmp/nowhere/$CL_APP_NAME")
 run_launcher "$launcher"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian package, unpacks it into a temporary root and checks that every file is where
-# the desktop looks for it, that its dependencies cover the libraries the program links, and that
-# the launcher it ships starts the game in the player's folder with the shipped data files.
+# Unpacks the Debian package (built by the packaging_build_deb fixture) into a temporary root and
+# checks that every file is where the desktop and Debian look for it, that its dependencies cover
+# the libraries the program links, and that the launcher it ships starts the game in the player's
+# folder with the shipped data files.
 #
-# Environment: CL_CPACK, CL_BUILD_DIR, CL_WORK_DIR, CL_HAVE_PROGRAM (1 once the game is built),
-# CL_APP_ID, CL_APP_NAME, CL_GAME_DIR, CL_DATA_FILES, CL_BINDIR, CL_PROGRAM_REL, CL_SHARE_REL,
-# CL_DATADIR.
+# Environment: CL_DEB_DIR, CL_WORK_DIR, CL_HAVE_PROGRAM (1 once the game is built), CL_APP_ID,
+# CL_APP_NAME, CL_GAME_DIR, CL_DATA_FILES, CL_BINDIR (the launcher's folder), CL_PROGRAM_REL,
+# CL_SHARE_REL, CL_DATADIR, CL_MANDIR, CL_DOC_REL.
 set -uo pipefail
 
 if [ "${CL_HAVE_PROGRAM:-0}" != 1 ]; then
@@ -23,16 +24,18 @@ fatal() {
 work=$CL_WORK_DIR
 rm -rf "$work"
 mkdir -p "$work"
-"$CL_CPACK" --config "$CL_BUILD_DIR/CPackConfig.cmake" -G DEB -B "$work/out" >"$work/cpack.log" 2>&1 ||
-    { cat "$work/cpack.log" >&2; fatal "cpack could not build the package"; }
-debs=("$work"/out/*.deb)
-[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fatal "cpack made no single .deb: ${debs[*]}"
+debs=("$CL_DEB_DIR"/out/*.deb)
+[ ${#debs[@]} -eq 1 ] && [ -f "${debs[0]}" ] || fatal "no single .deb in $CL_DEB_DIR/out: ${debs[*]}"
 deb=${debs[0]}
 echo "package: $deb"
 dpkg-deb -f "$deb"
 
 check "the package is named $CL_APP_NAME" [ "$(dpkg-deb -f "$deb" Package)" = "$CL_APP_NAME" ]
 check "the package is in the games section" [ "$(dpkg-deb -f "$deb" Section)" = games ]
+# Debian's limit for the lines of the long description.
+long=$(dpkg-deb -f "$deb" Description | tail -n +2)
+check "the long description is there" [ -n "$long" ]
+check "the description's lines fit 80 columns" [ -z "$(awk 'length > 80' <<<"$long")" ]
 
 root=$work/root
 dpkg -x "$deb" "$root" || fatal "dpkg -x failed"
@@ -44,6 +47,11 @@ expected=(
     "$CL_PROGRAM_REL"
     "$CL_DATADIR/applications/$CL_APP_ID.desktop"
     "$CL_DATADIR/metainfo/$CL_APP_ID.metainfo.xml"
+    "$CL_DATADIR/mime/packages/$CL_APP_ID.xml"
+    "$CL_MANDIR/man6/$CL_APP_NAME.6.gz"
+    "$CL_MANDIR/fr/man6/$CL_APP_NAME.6.gz"
+    "$CL_DOC_REL/copyright"
+    "$CL_DOC_REL/changelog.gz"
     "$icons/48x48/apps/$CL_APP_ID.png"
     "$icons/128x128/apps/$CL_APP_ID.png"
     "$icons/256x256/apps/$CL_APP_ID.png"
@@ -78,11 +86,41 @@ desktop=$usr/$CL_DATADIR/applications/$CL_APP_ID.desktop
 metainfo=$usr/$CL_DATADIR/metainfo/$CL_APP_ID.metainfo.xml
 check "the installed desktop entry is valid" desktop-file-validate "$desktop"
 check "the installed metadata is valid" appstreamcli validate --no-net "$metainfo"
-check "the desktop entry starts the launcher" grep -qx "Exec=$CL_APP_NAME" "$desktop"
+check "the desktop entry starts the launcher with the file to open" grep -qx "Exec=$CL_APP_NAME %f" "$desktop"
 check "the desktop entry names the icon" grep -qx "Icon=$CL_APP_ID" "$desktop"
 check "the metadata launches the desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$CL_APP_ID.desktop</launchable>" "$metainfo"
 check "the metadata names the launcher" grep -q "<binary>$CL_APP_NAME</binary>" "$metainfo"
+
+# The saved games' type: the desktop entry opens it, the metadata declares it, and the database
+# made from the shipped definition gives it to *.CL names, not to OpenCL's lower-case *.cl.
+mime=application/x-corbelune-save
+check "the desktop entry opens the saved games" grep -qx "MimeType=$mime;" "$desktop"
+check "the metadata declares the saved games" grep -q "<mediatype>$mime</mediatype>" "$metainfo"
+mkdir -p "$work/mime/packages"
+cp "$usr/$CL_DATADIR/mime/packages/$CL_APP_ID.xml" "$work/mime/packages/"
+check_log=$work/mime.log
+check "the type definition is accepted" update-mime-database "$work/mime" >"$check_log" 2>&1
+check_log=
+check "*.CL files are saved games" grep -qx "50:$mime:\*.CL:cs" "$work/mime/globs2"
+check "the type has its French name" grep -q "Partie sauvegardée du Corbelune" "$work/mime/packages/$CL_APP_ID.xml"
+
+# The manual pages, English and French, read without a complaint from man; the changelog and the
+# copyright file as Debian wants them.
+for page in "$CL_MANDIR/man6/$CL_APP_NAME.6.gz" "$CL_MANDIR/fr/man6/$CL_APP_NAME.6.gz"; do
+    check "$page is gzip-compressed" gzip -t "$usr/$page"
+    check_log=$work/man.log
+    check "$page formats without warnings" \
+        sh -c 'LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$1" 2>"$2" >/dev/null && [ ! -s "$2" ]' \
+        sh "$usr/$page" "$check_log"
+    check_log=
+done
+check "the English page names the options" sh -c 'zcat "$1" | grep -qF -- "\\-\\-version"' sh "$usr/$CL_MANDIR/man6/$CL_APP_NAME.6.gz"
+check "the French page is in French" sh -c 'zcat "$1" | grep -q "^.SH NOM"' sh "$usr/$CL_MANDIR/fr/man6/$CL_APP_NAME.6.gz"
+check "the changelog is for this version" sh -c 'zcat "$1" | head -n 1 | grep -q "^$2 ($3) "' sh \
+    "$usr/$CL_DOC_REL/changelog.gz" "$CL_APP_NAME" "$(dpkg-deb -f "$deb" Version)"
+check "the copyright file is machine-readable" \
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$usr/$CL_DOC_REL/copyright"
 
 # Every library the program links directly comes from a package the package depends on.
 depends=$(dpkg-deb -f "$deb" Depends)

@@ -360,3 +360,59 @@ TEST_F(SaveCommandsTest, SavesAtRandomMomentsOfComputerTurnsAllLoad) {
 }
 
 }  // namespace
+
+// A saved game named on the command line or handed over by a later copy: loaded as the load
+// command loads it, once the start-up is over, and refused with a word while a round is played.
+TEST_F(SaveCommandsTest, AFileFromTheCommandLineLoadsOnlyAtRest) {
+    Prepare();
+    TablePlayer player(*Window, Game);
+    StartAndReachHumanTurn(player);
+    const QString path = PathOf("ligne de commande é.CL");
+    ASSERT_TRUE(SaveGame(path.toStdString(), Game, Settings, {}));
+    const TSavedGame saved = CaptureSavedGame(Game, Settings);
+
+    // During the round: nothing is loaded, a box that does not wait says why.
+    Window->OpenGameFile(path);
+    auto* refused = Find<QMessageBox>("LoadRefusedBox");
+    ASSERT_NE(refused, nullptr);
+    EXPECT_TRUE(refused->isVisible());
+    EXPECT_TRUE(refused->text().contains(QStringLiteral("Suspendre la partie")));
+    EXPECT_TRUE(refused->text().contains(QStringLiteral("ligne de commande é.CL")));
+    EXPECT_EQ(Settings.GameFileName, "Sans_Nom.CL");
+    refused->close();
+    Stop();
+    EXPECT_TRUE(Game.Seats[kSouth].Hand.Empty());
+
+    // At rest: the game of the file, and play resumes from it.
+    Window->OpenGameFile(path);
+    EXPECT_EQ(Settings.GameFileName, path.toStdString());
+    EXPECT_TRUE(Game.GameOpen);
+    for (Seat s = 0; s < kSeatCount; ++s) EXPECT_EQ(Game.Seats[s].Hand, saved.Hands[s]);
+    EXPECT_TRUE(Item("MenuStopPlay")->isEnabled());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn(); }, 60 * kSecond));
+    Stop();
+}
+
+TEST_F(SaveCommandsTest, AFileGivenBeforeTheWindowIsShownLoadsOnceItHasStarted) {
+    // A saved game made by another window of the same folder.
+    {
+        Prepare();
+        TablePlayer player(*Window, Game);
+        StartAndReachHumanTurn(player);
+        ASSERT_TRUE(SaveGame(PathOf("avant.CL").toStdString(), Game, Settings, {}));
+        Stop();
+        Window.reset();
+    }
+    const std::optional<TSavedGame> saved = ReadSaved(PathOf("avant.CL"));
+    ASSERT_TRUE(saved.has_value());
+    MakeWindow(/*show=*/false);
+    Window->OpenGameFile(PathOf("avant.CL"));
+    QTest::qWait(50);
+    EXPECT_TRUE(Game.Seats[kSouth].Hand.Empty());  // not before the start-up
+    EXPECT_EQ(Settings.GameFileName, "Sans_Nom.CL");
+    ShowAndSettle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Game.GameOpen.Load(); }, 10 * kSecond));
+    EXPECT_EQ(Settings.GameFileName, PathOf("avant.CL").toStdString());
+    for (Seat s = 0; s < kSeatCount; ++s) EXPECT_EQ(Game.Seats[s].Hand, saved->Hands[s]);
+    Stop();
+}

@@ -97,6 +97,35 @@ TEST(SingleInstance, TheFirstListensAndALaterOneAsksItToComeForward) {
     EXPECT_EQ(raised.count(), 1);
 }
 
+// A later copy started with a saved game hands its name over: any name, one
+// line on the socket, the file named once, after the request to come forward.
+TEST(SingleInstance, ALaterCopyHandsOverTheFileToOpen) {
+    const QString key = UniqueKey();
+    SingleInstance first(key);
+    ASSERT_FALSE(first.AnotherCopyRuns());
+    std::vector<QString> events;
+    QObject::connect(&first, &SingleInstance::RaiseRequested, [&] { events.push_back({}); });
+    QObject::connect(&first, &SingleInstance::OpenRequested,
+                     [&](const QString& name) { events.push_back(name); });
+    const QStringList names = {
+        QStringLiteral("/home/joueur/partie.CL"),
+        QStringLiteral("/tmp/ma partie é %41 ü.CL"),
+        QStringLiteral("/tmp/deux\nlignes.CL"),
+        QStringLiteral("/") + QString(2000, QChar(0xe9)) + QStringLiteral(".CL"),  // 4000 bytes
+    };
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.left(60).toStdString());
+        events.clear();
+        SingleInstance later(key);
+        EXPECT_TRUE(later.AnotherCopyRuns(name));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 2; }, 5000));
+        QTest::qWait(20);
+        ASSERT_EQ(events.size(), 2u);
+        EXPECT_TRUE(events[0].isEmpty());  // came forward first
+        EXPECT_EQ(events[1].toStdString(), name.toStdString());
+    }
+}
+
 // Run by the next test in a child process: takes the start-up lock, says so,
 // and waits to be killed, as a copy that crashed while starting.
 TEST(SingleInstanceHelper, HoldTheLockUntilKilled) {
@@ -165,6 +194,42 @@ TEST(SingleInstance, TheRealProgramAsksTheRunningCopyToComeForward) {
     EXPECT_EQ(later.process.exitCode(), 0);
     EXPECT_TRUE(raised.count() == 1 || raised.wait(5000));
     EXPECT_EQ(raised.count(), 1);
+}
+
+// The real program started with a saved game while a copy runs: the running copy is asked to
+// open it, by its absolute name (from the launcher's folder when it names one).
+TEST(SingleInstance, TheRealProgramHandsItsFileToTheRunningCopy) {
+    GameFolderForProcess folder;
+    QTemporaryDir caller;
+    for (const QString& path : {QDir(folder.dir.path()).filePath(QStringLiteral("ici.CL")),
+                                QDir(caller.path()).filePath(QStringLiteral("ici.CL"))}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    QProcessEnvironment env = GameEnvironment(UniqueKey());
+    SingleInstance running(SingleInstance::DefaultKey(env));
+    ASSERT_FALSE(running.AnotherCopyRuns());
+    QSignalSpy opened(&running, &SingleInstance::OpenRequested);
+
+    const auto start = [&](const QProcessEnvironment& e) {
+        QProcess later;
+        later.setProcessEnvironment(e);
+        later.setWorkingDirectory(folder.dir.path());
+        later.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        later.start(QStringLiteral(CL_PROGRAM), {QStringLiteral("ici.CL")});
+        EXPECT_TRUE(later.waitForFinished(10000));
+        EXPECT_EQ(later.exitCode(), 0);
+    };
+    start(env);
+    ASSERT_TRUE(opened.count() == 1 || opened.wait(5000));
+    EXPECT_EQ(opened.at(0).at(0).toString().toStdString(),
+              QDir(QDir(folder.dir.path()).canonicalPath()).filePath(QStringLiteral("ici.CL")).toStdString());
+
+    env.insert(QStringLiteral("CORBELUNE_CALLER_DIR"), caller.path());
+    start(env);
+    ASSERT_TRUE(opened.count() == 2 || opened.wait(5000));
+    EXPECT_EQ(opened.at(1).at(0).toString().toStdString(),
+              QDir(caller.path()).filePath(QStringLiteral("ici.CL")).toStdString());
 }
 
 TEST(SingleInstance, TheRealProgramOnAnotherDisplayRunsItsOwnGame) {
