@@ -36,7 +36,14 @@ constexpr int kFirstLine = 47, kSecondLine = 141;
 constexpr std::array<const char*, kSeatCount> kDesignRanks = {"1", "2", "3", "4"};
 }  // namespace
 
-TFormScore::TFormScore(QWidget* owner, const TGameState& game, const TSettings& settings)
+QString TFormScore::RoundsText(int rounds) {
+    return QStringLiteral("Après %1 %2")
+        .arg(rounds)
+        .arg(rounds > 1 ? QStringLiteral("manches") : QStringLiteral("manche"));
+}
+
+TFormScore::TFormScore(QWidget* owner, const TGameState& game, const TSettings& settings,
+                       int rounds)
     : QDialog(owner, DialogFlags(DialogSize::Fixed)),
       Settings(settings) {
     for (std::size_t s = 0; s < kSeatCount; ++s) Points[s] = game.Seats[s].Points;
@@ -64,8 +71,15 @@ TFormScore::TFormScore(QWidget* owner, const TGameState& game, const TSettings& 
             SetTextColor(label, color);
     }
 
+    const int extra = rounds > 0 ? kRoundsLineHeight : 0;
+    if (rounds > 0) {
+        setFixedSize(kClientWidth, kClientHeight + extra);
+        RoundsLabel = AddLabel(this, RoundsText(rounds), 4, 148, 247, Qt::AlignHCenter);
+        SetTextColor(RoundsLabel, kBlack);
+    }
+
     ButtonOk = new QPushButton(QStringLiteral("OK"), this);
-    ButtonOk->setGeometry(90, 156, 75, 25);
+    ButtonOk->setGeometry(90, 156 + extra, 75, 25);
     ButtonOk->setDefault(true);
     connect(ButtonOk, &QPushButton::clicked, this, &QDialog::accept);
 }

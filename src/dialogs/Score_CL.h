@@ -23,6 +23,8 @@ std::array<ScorePlace, kSeatCount> RankScores(const std::array<std::int32_t, kSe
 
 // "Scores et classements": the four seats with their points, best first, each
 // with its rank. Reads the points when it is built; closing it changes nothing.
+// Given the rounds the game has played, it adds a line of its own under the table
+// ("Après 7 manches") and grows by that line; without them it keeps its first layout.
 class TFormScore : public QDialog {
     Q_OBJECT
 
@@ -31,7 +33,13 @@ public:
     static constexpr int kClientHeight = 187;
     static constexpr std::array<int, kSeatCount> kRowTops = {24, 48, 72, 96};
 
-    TFormScore(QWidget* owner, const TGameState& game, const TSettings& settings);
+    static constexpr int kRoundsLineHeight = 18;
+
+    TFormScore(QWidget* owner, const TGameState& game, const TSettings& settings,
+               int rounds = 0);
+
+    // "Après 1 manche", "Après 7 manches".
+    static QString RoundsText(int rounds);
 
     // Writes the names and points and moves each seat's row to its place.
     void FormShow();
@@ -44,6 +52,7 @@ public:
     };
     std::array<ScoreRow, kSeatCount> ScoreRows{};
     QPushButton* ButtonOk = nullptr;
+    QLabel* RoundsLabel = nullptr;  // only with a round count
 
     static QString PointsText(std::int32_t points);
 

@@ -111,12 +111,70 @@ TEST_F(ScoreFixture, PointsAreThoseOfConstructionAndNameThatOfShowing) {
     EXPECT_EQ(form.ScoreRows[kSouth].NameLabel->text(), QString(""));
 }
 
+TEST_F(ScoreFixture, EnterAndEscapeCloseTheModalDialog) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        auto form = Show({1, 2, 3, 4});
+        form->hide();
+        QTimer::singleShot(0, form.get(), [&] {
+            QWidget* target = form->focusWidget() ? form->focusWidget() : form.get();
+            QTest::keyClick(target, key);
+        });
+        form->exec();
+        EXPECT_FALSE(form->isVisible()) << key;
+    }
+}
+
 TEST_F(ScoreFixture, OkClosesTheModalDialog) {
     auto form = Show({1, 2, 3, 4});
     form->hide();
     QTimer::singleShot(0, form.get(), [&] { QTest::mouseClick(form->ButtonOk, Qt::LeftButton); });
     EXPECT_EQ(form->exec(), QDialog::Accepted);
     EXPECT_FALSE(form->isVisible());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ScoreRounds, FrenchCountOfRounds) {
+    EXPECT_EQ(TFormScore::RoundsText(1), QString("Après 1 manche"));
+    EXPECT_EQ(TFormScore::RoundsText(2), QString("Après 2 manches"));
+    EXPECT_EQ(TFormScore::RoundsText(7), QString("Après 7 manches"));
+}
+
+TEST_F(ScoreFixture, TheRoundsOfTheGameHaveALineOfTheirOwnUnderTheTable) {
+    Settings.PlayerName = "Marie";
+    for (std::size_t s = 0; s < 4; ++s) Game.Seats[s].Points = std::int32_t(1000 + 100 * s);
+    TFormScore plain(nullptr, Game, Settings);
+    plain.show();
+    EXPECT_EQ(plain.RoundsLabel, nullptr);
+    EXPECT_EQ(plain.size(), QSize(253, 187));
+
+    TFormScore form(nullptr, Game, Settings, 7);
+    form.show();
+    ASSERT_NE(form.RoundsLabel, nullptr);
+    EXPECT_EQ(form.RoundsLabel->text(), QString("Après 7 manches"));
+    EXPECT_TRUE(form.RoundsLabel->isVisible());
+    // Below the last row and above the button, which moves down by the line.
+    const QRect line = form.RoundsLabel->geometry();
+    const QWidget* table = form.ScoreRows[kWest].RankLabel->parentWidget();
+    EXPECT_GE(line.top(), table->geometry().bottom());
+    EXPECT_LE(line.bottom(), form.ButtonOk->geometry().top());
+    EXPECT_EQ(form.ButtonOk->geometry().topLeft(), plain.ButtonOk->geometry().topLeft() + QPoint(0, 18));
+    EXPECT_EQ(form.size(), QSize(253, 187 + 18));
+    // Everything else reads as without it.
+    EXPECT_EQ(form.windowTitle(), QString("Scores et classements"));
+    for (Seat s = 0; s < 4; ++s) {
+        EXPECT_EQ(form.ScoreRows[s].RankLabel->text(), plain.ScoreRows[s].RankLabel->text());
+        EXPECT_EQ(form.ScoreRows[s].NameLabel->text(), plain.ScoreRows[s].NameLabel->text());
+        EXPECT_EQ(form.ScoreRows[s].PointsLabel->text(), plain.ScoreRows[s].PointsLabel->text());
+        EXPECT_EQ(form.ScoreRows[s].PointsLabel->geometry(), plain.ScoreRows[s].PointsLabel->geometry());
+    }
+    EXPECT_EQ(form.ButtonOk->text(), QString("OK"));
+    SaveGrab(&form, "scores_rounds");
+
+    TFormScore one(nullptr, Game, Settings, 1);
+    EXPECT_EQ(one.RoundsLabel->text(), QString("Après 1 manche"));
 }
 
 }  // namespace
