@@ -21,6 +21,12 @@ void TCardImage::SetPicture(const QImage& picture) {
 void TCardImage::paintEvent(QPaintEvent*) {
     if (Image.isNull()) return;
     QPainter painter(this);
+    if (Image.size() == size() && devicePixelRatio() == 1.0) {
+        // One pixel for one: the plain copy gives the same pixels as the scaling
+        // filter, without its per-line work.
+        painter.drawImage(0, 0, Image);
+        return;
+    }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), Image);
 }

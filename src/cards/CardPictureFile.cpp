@@ -5,7 +5,11 @@
 #include <QFont>
 #include <QRect>
 #include <QtEndian>
+#include <algorithm>
+#include <atomic>
 #include <limits>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -185,7 +189,45 @@ private:
     QString Error;
 };
 
-QImage ReadImage(Cursor& c) {
+// Decodes the images of a list ahead of their reading, on a few threads: the
+// card picture file's 53 faces are most of the start-up's work otherwise. The
+// list is only looked over here; ReadImage still checks every image in order,
+// and one that does not decode is null.
+std::vector<QImage> DecodeAhead(Cursor c, int count) {
+    std::vector<QByteArray> pngs;
+    for (int i = 0; i < count; ++i) {
+        const quint32 n = c.U32();
+        if (!c.Ok() || n > quint32(c.Left())) break;
+        const char* data = nullptr;
+        if (!c.Take(qsizetype(n), &data)) break;
+        pngs.push_back(QByteArray::fromRawData(data, qsizetype(n)));
+    }
+    std::vector<QImage> images(pngs.size());
+    const auto decode = [&pngs, &images](std::size_t i) {
+        const std::optional<QSize> size = PngHeaderSize(pngs[i]);
+        if (!size || size->width() < 1 || size->height() < 1 || size->width() > kMaxImageSide ||
+            size->height() > kMaxImageSide) {
+            return;  // ReadImage refuses it before any decoding
+        }
+        if (!images[i].loadFromData(pngs[i], "PNG")) images[i] = QImage();
+    };
+    const unsigned threads = std::min<unsigned>(std::max(1u, std::thread::hardware_concurrency()), 4);
+    if (threads < 2 || pngs.size() < 8) {
+        for (std::size_t i = 0; i < pngs.size(); ++i) decode(i);
+        return images;
+    }
+    std::atomic<std::size_t> next{0};
+    const auto work = [&] {
+        for (std::size_t i; (i = next.fetch_add(1)) < pngs.size();) decode(i);
+    };
+    std::vector<std::thread> helpers;
+    for (unsigned t = 1; t < threads; ++t) helpers.emplace_back(work);
+    work();
+    for (std::thread& helper : helpers) helper.join();
+    return images;
+}
+
+QImage ReadImage(Cursor& c, const QImage* decoded = nullptr) {
     const quint32 n = c.U32();
     if (!c.Ok()) return {};
     if (n > quint32(c.Left())) {
@@ -205,7 +247,9 @@ QImage ReadImage(Cursor& c) {
         return {};
     }
     QImage image;
-    if (!image.loadFromData(png, "PNG") || image.size() != *size) {
+    const bool loaded = decoded ? !decoded->isNull() : image.loadFromData(png, "PNG");
+    if (decoded) image = *decoded;
+    if (!loaded || image.size() != *size) {
         c.Fail(QStringLiteral("image does not decode"));
         return {};
     }
@@ -264,8 +308,12 @@ QVariant ReadValue(Cursor& c) {
                 c.Fail(QStringLiteral("too many images"));
                 return {};
             }
+            const std::vector<QImage> decoded = DecodeAhead(c, count);
             ImageList list;
-            for (int i = 0; i < count && c.Ok(); ++i) list.push_back(ReadImage(c));
+            for (int i = 0; i < count && c.Ok(); ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                list.push_back(ReadImage(c, at < decoded.size() ? &decoded[at] : nullptr));
+            }
             return QVariant::fromValue(list);
         }
         default:

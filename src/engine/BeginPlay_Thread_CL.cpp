@@ -48,7 +48,7 @@ void TBeginThread::CollectStakes() {
             WaitFixed();
             Sync([this, k] {
                 Table().SetCounterLook(k, CounterLook::AfterStake);
-                Table().SetCounterText(k, std::to_string(Game().Pots[static_cast<std::size_t>(k)]));
+                Table().SetCounterValue(k, Game().Pots[static_cast<std::size_t>(k)]);
             });
         }
         Sync([this] { Table().ShowSeatPoints(); });

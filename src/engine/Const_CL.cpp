@@ -4,17 +4,18 @@
 #include <bit>
 #include <climits>
 
-int CardSet::Count() const {
-    int n = 0;
-    for (auto b : bytes_) n += std::popcount(static_cast<unsigned>(b));
-    return n;
+int CardSet::Count() const { return std::popcount(bits_); }
+
+std::array<std::uint8_t, CardSet::kBytes> CardSet::Bytes() const {
+    std::array<std::uint8_t, kBytes> bytes{};
+    for (std::size_t i = 0; i < kBytes; ++i) bytes[i] = static_cast<std::uint8_t>(bits_ >> (8 * i));
+    return bytes;
 }
 
 CardSet CardSet::FromBytes(const std::array<std::uint8_t, kBytes>& bytes) {
-    CardSet set;
-    set.bytes_ = bytes;
-    set.bytes_[6] &= 0x0F;
-    return set;
+    std::uint64_t mask = 0;
+    for (std::size_t i = 0; i < kBytes; ++i) mask |= std::uint64_t{bytes[i]} << (8 * i);
+    return FromMask(mask);
 }
 
 int StakeOf(const TSettings& settings, PotIndex pot) {
@@ -31,7 +32,6 @@ std::optional<PotIndex> MarkedIndex(int card) {
     return std::nullopt;
 }
 
-bool IsMarkedCard(int card) { return MarkedIndex(card).has_value(); }
 
 int StartingAmount(const TSettings& settings) {
     const int choice = settings.StartPointsChoice;
@@ -74,6 +74,10 @@ void SettlePlayedMarked(TGameState& game) {
         const auto bit = static_cast<MarkedSet>(1u << k);
         if ((game.PlayedMarked & bit) == 0) continue;
         seat.Points = AddClamped(seat.Points, game.Pots[static_cast<std::size_t>(k)]);
+        if (game.CurrentSeat % kSeatCount == kSouth) {
+            ++game.SouthCompartmentsTaken;
+            game.SouthCompartmentPointsTaken += game.Pots[static_cast<std::size_t>(k)];
+        }
         seat.MarkedHeld &= static_cast<MarkedSet>(~bit);
         game.Pots[static_cast<std::size_t>(k)] = 0;
         game.PlayedMarked &= static_cast<MarkedSet>(~bit);

@@ -23,29 +23,33 @@ constexpr int SuitOf(CardNo card) { return card / 13; }
 constexpr int RankOf(CardNo card) { return card % 13; }
 constexpr CardNo MakeCard(int suit, int rank) { return static_cast<CardNo>(suit * 13 + rank); }
 
-// 52 bits in 7 bytes: card n is bit n mod 8 of byte n div 8.
+// 52 bits, card n at bit n; stored (saved games, hashes) as 7 bytes: card n is
+// bit n mod 8 of byte n div 8.
 class CardSet {
 public:
     static constexpr std::size_t kBytes = 7;
+    static constexpr std::uint64_t kAll = (std::uint64_t{1} << kCardCount) - 1;
 
-    bool Contains(int card) const {
-        return InRange(card) && (bytes_[static_cast<std::size_t>(card / 8)] >> (card % 8)) & 1;
-    }
+    bool Contains(int card) const { return InRange(card) && (bits_ >> card) & 1; }
     void Add(int card) {
-        if (InRange(card)) bytes_[static_cast<std::size_t>(card / 8)] |= Bit(card);
+        if (InRange(card)) bits_ |= Bit(card);
     }
     void Remove(int card) {
-        if (InRange(card)) bytes_[static_cast<std::size_t>(card / 8)] &= ~Bit(card);
+        if (InRange(card)) bits_ &= ~Bit(card);
     }
-    bool Empty() const {
-        for (auto b : bytes_)
-            if (b != 0) return false;
-        return true;
-    }
-    void Clear() { bytes_.fill(0); }
+    bool Empty() const { return bits_ == 0; }
+    void Clear() { bits_ = 0; }
     int Count() const;
 
-    const std::array<std::uint8_t, kBytes>& Bytes() const { return bytes_; }
+    // The set as one word, card n at bit n, and back (bits 52-63 are dropped).
+    std::uint64_t Mask() const { return bits_; }
+    static CardSet FromMask(std::uint64_t mask) {
+        CardSet set;
+        set.bits_ = mask & kAll;
+        return set;
+    }
+
+    std::array<std::uint8_t, kBytes> Bytes() const;
     // Takes a stored image; the four unused bits of the last byte are dropped.
     static CardSet FromBytes(const std::array<std::uint8_t, kBytes>& bytes);
 
@@ -53,8 +57,8 @@ public:
 
 private:
     static bool InRange(int card) { return card >= 0 && card < kCardCount; }
-    static std::uint8_t Bit(int card) { return static_cast<std::uint8_t>(1u << (card % 8)); }
-    std::array<std::uint8_t, kBytes> bytes_{};
+    static std::uint64_t Bit(int card) { return std::uint64_t{1} << card; }
+    std::uint64_t bits_ = 0;
 };
 
 // ---- Seats ---------------------------------------------------------------
@@ -142,13 +146,24 @@ struct TGameState {
     CardNo ChargedCard = kEmptySlot;
     std::int16_t CounterIndex = 1;
     std::int32_t CounterValue = 0;
+
+    // What South has taken from the compartments since this state was made: it only rises,
+    // and whoever keeps statistics reads its changes from one round end to the next.
+    std::int32_t SouthCompartmentsTaken = 0;
+    std::int64_t SouthCompartmentPointsTaken = 0;
 };
 
 // ---- Operations ------------------------------------------------------------
 int StakeOf(const TSettings& settings, PotIndex pot);
 int CardPoints(int rank);
 std::optional<PotIndex> MarkedIndex(int card);
-bool IsMarkedCard(int card);
+inline bool IsMarkedCard(int card) {
+    // The five marked cards as bits of a card set.
+    constexpr std::uint64_t kMarked = std::uint64_t{1} << 22 | std::uint64_t{1} << 10 |
+                                      std::uint64_t{1} << 37 | std::uint64_t{1} << 51 |
+                                      std::uint64_t{1} << 19;
+    return card >= 0 && card < kCardCount && (kMarked >> card & 1) != 0;
+}
 int StartingAmount(const TSettings& settings);
 // value + change, held at the ends of the 32-bit range instead of wrapping: points and
 // compartments read from a file may be far from anything a game reaches.

@@ -42,7 +42,8 @@ void TEndThread::CountHands() {
     ForEachPayingSeat([this, &game](Seat seat) {
         game.CurrentSeat = seat;
         Sync([this] {
-            Table().SetStatus(CountStatusText(SeatName(Settings(), Game().CurrentSeat)));
+            if (Table().ShowsTexts())
+                Table().SetStatus(CountStatusText(SeatName(Settings(), Game().CurrentSeat)));
         });
         WaitCard();
         CountHand();

@@ -1,6 +1,7 @@
 #include "engine/HandList.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -12,18 +13,26 @@ std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
 HandList BuildHandList(const CardSet& hand) {
     HandList list;
-    for (int rank = 0; rank <= kKing; ++rank) {
-        for (int suit = 0; suit < 4; ++suit) {
-            const CardNo card = MakeCard(suit, rank);
-            if (!hand.Contains(card) || list.Count == kHandSlots) continue;
-            list.Cards[At(list.Count)] = card;
-            list.Ranks[At(list.Count)] = static_cast<std::int16_t>(RankOf(card));
+    // One 13-bit row of ranks per suit; the ranks held in any suit, lowest first.
+    const std::uint64_t mask = hand.Mask();
+    constexpr std::uint64_t kRow = (1u << 13) - 1;
+    const std::array<std::uint32_t, 4> suits{
+        static_cast<std::uint32_t>(mask & kRow), static_cast<std::uint32_t>(mask >> 13 & kRow),
+        static_cast<std::uint32_t>(mask >> 26 & kRow), static_cast<std::uint32_t>(mask >> 39 & kRow)};
+    for (std::uint32_t ranks = suits[0] | suits[1] | suits[2] | suits[3];
+         ranks != 0 && list.Count < kHandSlots; ranks &= ranks - 1) {
+        const int rank = std::countr_zero(ranks);
+        for (int suit = 0; suit < 4 && list.Count < kHandSlots; ++suit) {
+            if ((suits[At(suit)] >> rank & 1) == 0) continue;
+            list.Cards[At(list.Count)] = MakeCard(suit, rank);
+            list.Ranks[At(list.Count)] = static_cast<std::int16_t>(rank);
             ++list.Count;
         }
     }
     // Each marked card goes to the last slot of its rank; the others of that
     // rank move up one slot and keep their order.
     for (CardNo marked : kMarkedCardList) {
+        if (!hand.Contains(marked)) continue;
         const int rank = RankOf(marked);
         int first = -1, last = -1, at = -1;
         for (int i = 0; i < list.Count; ++i) {
@@ -118,12 +127,12 @@ int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards, const Ranks& 
     return best;
 }
 
-std::vector<int> RunIndices(const Ranks& ranks, int expectedRank) {
-    std::vector<int> indices;
+RunList RunIndices(const Ranks& ranks, int expectedRank) {
+    RunList indices;
     int expected = expectedRank;
     for (int i = 0; i < kHandSlots; ++i) {
         if (ranks[At(i)] == -1 || ranks[At(i)] != expected) continue;
-        indices.push_back(LastIndexOfRank(ranks, i));
+        indices.Indices[At(indices.Count++)] = LastIndexOfRank(ranks, i);
         expected = ranks[At(i)] == kKing ? 0 : ranks[At(i)] + 1;
     }
     return indices;

@@ -49,6 +49,18 @@ int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards,
                       const std::array<std::int16_t, kHandSlots>& ranks,
                       const std::array<std::int32_t, kPotCount>& pots);
 
+// The indices of a run, in the order they are put down (at most one per slot).
+struct RunList {
+    std::array<int, kHandSlots> Indices{};
+    int Count = 0;
+
+    const int* begin() const { return Indices.data(); }
+    const int* end() const { return Indices.data() + Count; }
+    std::size_t size() const { return static_cast<std::size_t>(Count); }
+    bool empty() const { return Count == 0; }
+    int operator[](std::size_t i) const { return Indices[i]; }
+};
+
 // The indices a seat puts down from `expectedRank` upward: one card per
 // consecutive rank, the last of each rank, up to the first missing rank or a king.
-std::vector<int> RunIndices(const std::array<std::int16_t, kHandSlots>& ranks, int expectedRank);
+RunList RunIndices(const std::array<std::int16_t, kHandSlots>& ranks, int expectedRank);

@@ -12,7 +12,8 @@ void LowerOwnPriority() { setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()),
 
 }  // namespace
 
-PhaseWorker::PhaseWorker(WorkerContext context) : ctx_(context) {}
+PhaseWorker::PhaseWorker(WorkerContext context)
+    : ctx_(context), syncInPlace_(ctx_.Main.RunsOnCaller()) {}
 
 PhaseWorker::~PhaseWorker() { JoinWorkerThread(); }
 
@@ -58,10 +59,7 @@ void PhaseWorker::Terminate() {
     wake_.notify_all();
 }
 
-bool PhaseWorker::Terminated() const {
-    std::lock_guard lock(mutex_);
-    return terminated_;
-}
+bool PhaseWorker::Terminated() const { return terminated_.load(std::memory_order_acquire); }
 
 bool PhaseWorker::Stopping() const { return ctx_.Game.StopRequested || Terminated(); }
 
@@ -129,6 +127,8 @@ void PhaseWorker::ReleaseStep() {
 }
 
 void PhaseWorker::WaitFor(std::chrono::milliseconds interval) {
+    // Run inline at zero pacing, a wait is no boundary and blocks nothing.
+    if (!threaded_ && interval.count() <= 0) return;
     LeaveStep();
     {
         std::unique_lock lock(mutex_);
@@ -144,8 +144,6 @@ void PhaseWorker::WaitFor(std::chrono::milliseconds interval) {
 void PhaseWorker::WaitPlayer() { WaitFor(ctx_.Pace.Player(ctx_.Settings)); }
 void PhaseWorker::WaitCard() { WaitFor(ctx_.Pace.Card(ctx_.Settings)); }
 void PhaseWorker::WaitFixed() { WaitFor(ctx_.Pace.Fixed()); }
-
-void PhaseWorker::Sync(const std::function<void()>& fn) { ctx_.Main.RunSync(fn); }
 
 void PhaseWorker::SuspendSelf() {
     if (inlineSuspension_) {
@@ -190,11 +188,4 @@ void PhaseWorker::AwaitSignal() {
 
 void PhaseWorker::PlaySound(std::int16_t number, PlayMode mode) {
     if (ctx_.Settings.SoundOn) ctx_.Sound.Play(number, mode);
-}
-
-void PhaseWorker::SetStatusText(const std::function<std::string()>& compose) {
-    Sync([&] {
-        if (Stopping()) return;
-        ctx_.Table.SetStatus(compose());
-    });
 }

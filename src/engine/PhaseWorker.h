@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
@@ -95,7 +96,16 @@ protected:
     void WaitPlayer();
     void WaitCard();
     void WaitFixed();
-    void Sync(const std::function<void()>& fn);
+    // Runs fn on the window thread while the worker waits (in place when the
+    // worker runs on that thread).
+    template <class Fn>
+    void Sync(Fn&& fn) {
+        if (syncInPlace_) {
+            fn();
+        } else {
+            ctx_.Main.RunSync(std::function<void()>(std::ref(fn)));
+        }
+    }
     // Blocks until Resume() or a stop.
     void SuspendSelf();
     // Forgets an earlier Signal(); then AwaitSignal blocks until the next one
@@ -104,8 +114,15 @@ protected:
     void AwaitSignal();
     // Plays a sound when SoundOn is set.
     void PlaySound(std::int16_t number, PlayMode mode);
-    // Sets the player label to text (composed on the window thread).
-    void SetStatusText(const std::function<std::string()>& compose);
+    // Sets the player label to compose()'s text (composed on the window thread,
+    // and only when the table shows texts).
+    template <class Compose>
+    void SetStatusText(Compose&& compose) {
+        Sync([this, &compose] {
+            if (Stopping() || !ctx_.Table.ShowsTexts()) return;
+            ctx_.Table.SetStatus(compose());
+        });
+    }
 
     TGameState& Game() { return ctx_.Game; }
     const TSettings& Settings() const { return ctx_.Settings; }
@@ -122,7 +139,8 @@ private:
     std::thread thread_;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
-    bool terminated_ = false;
+    // Written under mutex_ (the waits test it); read without it by Stopping.
+    std::atomic<bool> terminated_ = false;
     bool suspended_ = false;
     bool resumeRequested_ = false;
     bool finished_ = false;
@@ -134,4 +152,5 @@ private:
     bool signalled_ = false;            // guarded by mutex_
     int indivisible_ = 0;         // the worker thread's own count
     bool threaded_ = false;
+    bool syncInPlace_ = false;  // the window thread's calls run on the caller's thread
 };

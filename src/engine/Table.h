@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -34,11 +35,22 @@ public:
 
     // The player label, in yellow.
     virtual void SetStatus(const std::string& utf8Text) = 0;
+    // Whether the status texts are shown (or kept) at all: when they are not,
+    // the workers neither compose them nor call SetStatus.
+    virtual bool ShowsTexts() const { return true; }
 
     // Compartment counters, by PotIndex.
     virtual void SetCounterLook(int pot, CounterLook look) = 0;
     virtual void SetCounterText(int pot, const std::string& text) = 0;
     virtual std::string CounterText(int pot) const = 0;
+    // The counter shows `value` in figures / is given it. A table that keeps
+    // the numbers themselves may answer without composing any text.
+    virtual bool CounterShows(int pot, std::int32_t value) const {
+        return CounterText(pot) == std::to_string(value);
+    }
+    virtual void SetCounterValue(int pot, std::int32_t value) {
+        SetCounterText(pot, std::to_string(value));
+    }
 
     // The Valider button.
     virtual void SetValidVisible(bool visible) = 0;

@@ -5,12 +5,11 @@
 namespace {
 
 MarkedSet MarkedIn(const CardSet& hand) {
-    MarkedSet set = 0;
-    for (int k = 0; k < kPotCount; ++k) {
-        if (hand.Contains(kMarkedCardOfPot[static_cast<std::size_t>(k)]))
-            set |= static_cast<MarkedSet>(1u << k);
-    }
-    return set;
+    const std::uint64_t mask = hand.Mask();
+    unsigned set = 0;
+    for (std::size_t k = 0; k < kPotCount; ++k)
+        set |= static_cast<unsigned>(mask >> kMarkedCardOfPot[k] & 1) << k;
+    return static_cast<MarkedSet>(set);
 }
 
 }  // namespace
@@ -67,9 +66,7 @@ void GameInvariants::AtPhase(GamePhase phase, const GameSequencer& sequencer) {
             }
             for (Seat s = 0; s < kSeatCount; ++s) {
                 if (!game_.Seats[s].Hand.Empty()) Fail("a hand was not emptied by the count");
-                for (int c = 0; c < kCardCount; ++c) {
-                    if (lastHands_[s].Contains(c)) putDown_.Add(c);
-                }
+                putDown_ = CardSet::FromMask(putDown_.Mask() | lastHands_[s].Mask());
                 lastHands_[s].Clear();
                 if (game_.Seats[s].MarkedHeld != 0)
                     Fail("a marked card was neither played nor charged");
@@ -85,17 +82,16 @@ void GameInvariants::AtPhase(GamePhase phase, const GameSequencer& sequencer) {
 }
 
 void GameInvariants::StartTrackingCards() {
-    putDown_.Clear();
     // A loaded round starts with cards already put down: they are the ones in
     // no hand and not on the talon.
-    for (int c = 0; c < kCardCount; ++c) putDown_.Add(c);
+    std::uint64_t elsewhere = 0;
     for (Seat s = 0; s < kSeatCount; ++s) {
         lastHands_[s] = game_.Seats[s].Hand;
-        for (int c = 0; c < kCardCount; ++c)
-            if (lastHands_[s].Contains(c)) putDown_.Remove(c);
+        elsewhere |= lastHands_[s].Mask();
     }
     for (CardNo c : game_.Talon)
-        if (c >= 0 && c < kCardCount) putDown_.Remove(c);
+        if (c >= 0 && c < kCardCount) elsewhere |= std::uint64_t{1} << c;
+    putDown_ = CardSet::FromMask(CardSet::kAll & ~elsewhere);
     tracking_ = true;
     CheckCards("after the deal");
 }
@@ -107,16 +103,14 @@ void GameInvariants::AfterTurn() {
     if (turnsThisRound_ > kMaxTurnsPerRound) Fail("the round does not end");
     if (game_.ExpectedRank < 0 || game_.ExpectedRank > kKing) Fail("ExpectedRank out of 0-12");
     if (game_.PlayedMarked != 0) Fail("a claimed compartment was left unpaid after the turn");
+    std::uint64_t putDown = putDown_.Mask();
     for (Seat s = 0; s < kSeatCount; ++s) {
         const CardSet& hand = game_.Seats[s].Hand;
-        for (int c = 0; c < kCardCount; ++c) {
-            const bool had = lastHands_[s].Contains(c), has = hand.Contains(c);
-            if (has && !had) Fail("a card came back into a hand");
-            if (had && !has) {
-                if (putDown_.Contains(c)) Fail("a card was put down twice");
-                putDown_.Add(c);
-            }
-        }
+        const std::uint64_t had = lastHands_[s].Mask(), has = hand.Mask();
+        if (has & ~had) Fail("a card came back into a hand");
+        const std::uint64_t gone = had & ~has;
+        if (gone & putDown) Fail("a card was put down twice");
+        putDown |= gone;
         lastHands_[s] = hand;
         // The card just put down on the table has left its hand.
         if (hand.Contains(game_.TableCard))
@@ -128,29 +122,42 @@ void GameInvariants::AfterTurn() {
         if (s == kSouth && (game_.Seats[s].MarkedHeld & inHand) != inHand)
             Fail("South's marked cards disagree");
     }
+    putDown_ = CardSet::FromMask(putDown);
     CheckCards("after a turn");
     CheckTotal(total_, "after a turn");
 }
 
 void GameInvariants::CheckCards(const char* when) {
-    std::array<int, kCardCount> seen{};
-    for (const auto& seat : game_.Seats) {
-        for (int c = 0; c < kCardCount; ++c)
-            seen[static_cast<std::size_t>(c)] += seat.Hand.Contains(c) ? 1 : 0;
-    }
+    // Each of the 52 cards in exactly one place: the places are disjoint and
+    // together hold the whole pack.
+    std::uint64_t seen = putDown_.Mask();
+    bool twice = false;
+    auto place = [&](std::uint64_t cards) {
+        twice = twice || (seen & cards) != 0;
+        seen |= cards;
+    };
+    for (const auto& seat : game_.Seats) place(seat.Hand.Mask());
     for (CardNo c : game_.Talon) {
         if (c < 0 || c >= kCardCount) {
             Fail(std::string("a talon card out of range ") + when);
             return;
         }
-        ++seen[static_cast<std::size_t>(c)];
+        place(std::uint64_t{1} << c);
     }
+    if (!twice && seen == CardSet::kAll) return;
+    // Broken: count every card's places to say which one.
+    std::array<int, kCardCount> count{};
+    for (const auto& seat : game_.Seats) {
+        for (int c = 0; c < kCardCount; ++c)
+            count[static_cast<std::size_t>(c)] += seat.Hand.Contains(c) ? 1 : 0;
+    }
+    for (CardNo c : game_.Talon) ++count[static_cast<std::size_t>(c)];
     for (int c = 0; c < kCardCount; ++c)
-        seen[static_cast<std::size_t>(c)] += putDown_.Contains(c) ? 1 : 0;
+        count[static_cast<std::size_t>(c)] += putDown_.Contains(c) ? 1 : 0;
     for (int c = 0; c < kCardCount; ++c) {
-        if (seen[static_cast<std::size_t>(c)] != 1) {
+        if (count[static_cast<std::size_t>(c)] != 1) {
             Fail("card " + std::to_string(c) + " found " +
-                 std::to_string(seen[static_cast<std::size_t>(c)]) + " times " + when);
+                 std::to_string(count[static_cast<std::size_t>(c)]) + " times " + when);
             return;
         }
     }

@@ -12,6 +12,7 @@ HeadlessGame::HeadlessGame(const HeadlessGameOptions& options)
           .DealSeed = [this] { return static_cast<std::uint32_t>(rng_()); },
           .HumanTurn = [this] { PlaySouth(); },
           .TurnObserver = [this] { AfterTurn(); },
+          .KeepHistory = false,
       }),
       game_(session_.Game()),
       settings_(session_.Settings()),
@@ -56,13 +57,17 @@ void HeadlessGame::PlayGame() {
 // The checks between the phases, as the sequencer passes through them, and
 // the totals of the games.
 void HeadlessGame::OnPhase(GamePhase phase) {
-    const int settledBefore = invariants_.RoundsChecked();
-    invariants_.AtPhase(phase, session_.Sequencer());
-    if (invariants_.RoundsChecked() != settledBefore) {
+    bool settled = phase == GamePhase::BetweenRounds || phase == GamePhase::GameEnd;
+    if (options_.Checks) {
+        const int settledBefore = invariants_.RoundsChecked();
+        invariants_.AtPhase(phase, session_.Sequencer());
+        settled = invariants_.RoundsChecked() != settledBefore;
+    }
+    if (settled) {
         ++roundsThisGame_;
         ++totals_.Rounds;
         ++totals_.RoundWins[game_.RoundWinner % kSeatCount];
-        totals_.CancelledSettlements = invariants_.CancelledSettlements();
+        if (session_.Sequencer().LastPaymentsCancelled()) ++totals_.CancelledSettlements;
     }
     if (phase == GamePhase::GameEnd) {
         ++totals_.GameWins[game_.CurrentSeat % kSeatCount];
@@ -74,7 +79,7 @@ void HeadlessGame::OnPhase(GamePhase phase) {
 void HeadlessGame::AfterTurn() {
     ++totals_.Turns;
     progress_.fetch_add(1, std::memory_order_relaxed);
-    invariants_.AfterTurn();
+    if (options_.Checks) invariants_.AfterTurn();
 }
 
 void HeadlessGame::PlaySouth() {

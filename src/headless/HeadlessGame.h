@@ -17,6 +17,7 @@ struct HeadlessGameOptions {
     int StartPointsChoice = 0;
     double UnclaimedChance = 0.1;  // South puts a marked card down with a left click
     double LookChance = 0.1;       // South looks at another seat's hand first
+    bool Checks = true;            // GameInvariants after every turn and round
 };
 
 struct HeadlessGameTotals {
@@ -32,8 +33,8 @@ struct HeadlessGameTotals {
 // Plays whole games through the game's own sequencer, with its real workers
 // run inline on this thread at zero pacing, South played through the card
 // panel's own selection operations. Every turn and every settlement is checked
-// (GameInvariants); a broken invariant is reported on stderr and ends the
-// program.
+// (GameInvariants, unless Checks is off); a broken invariant is reported on
+// stderr and ends the program.
 class HeadlessGame {
 public:
     explicit HeadlessGame(const HeadlessGameOptions& options);

@@ -24,6 +24,7 @@ public:
 
     void RunSync(const std::function<void()>& fn) override;
     void Post(std::function<void()> fn) override;
+    bool RunsOnCaller() const override { return mode_ != Mode::Queued; }
 
     // Serves queued calls until pred() holds or the timeout passes; returns pred().
     bool ProcessUntil(const std::function<bool()>& pred, std::chrono::milliseconds timeout);

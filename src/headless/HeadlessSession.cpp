@@ -47,7 +47,7 @@ void HeadlessView::ShowGainsDialog(bool visible) {
 }
 
 void HeadlessView::PhaseChanged(GamePhase phase) {
-    Phases.push_back(phase);
+    if (record_) Phases.push_back(phase);
     ++PhaseCounts[phase];
     if (OnPhase) OnPhase(phase);
 }
@@ -73,7 +73,7 @@ SequencerParts PartsOf(TGameState& game, TSettings& settings, IMainThread& main,
         seed = [rng] { return static_cast<std::uint32_t>((*rng)()); };
     }
     return SequencerParts{game,         settings,     main,  table, sound, table.Panel(),
-                          table.Seats(), view,        files, options.Pace, seed};
+                          table.Seats(), view,        files, options.Pace, seed, options.Record};
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ SequencerParts PartsOf(TGameState& game, TSettings& settings, IMainThread& main,
 HeadlessSession::HeadlessSession(Options options)
     : options_(std::move(options)),
       main_(options_.Inline ? HeadlessMainThread::Mode::Stepped : HeadlessMainThread::Mode::Queued),
-      view_(main_, settings_, table_),
+      view_(main_, settings_, table_, options_.KeepHistory),
       sequencer_(PartsOf(game_, settings_, main_, table_, sound_, view_, options_, SavesWritten),
                  WorkerMode{options_.Inline, options_.HumanTurn, options_.TurnObserver}) {
     view_.Attach(sequencer_);

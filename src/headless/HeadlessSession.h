@@ -16,8 +16,10 @@
 // phase timer waits until the driver fires it, and every request is recorded.
 class HeadlessView final : public ISequencerView {
 public:
-    HeadlessView(IMainThread& main, TSettings& settings, HeadlessTable& table)
-        : main_(main), settings_(settings), table_(table) {}
+    // record: keep every phase and player-label mode in order (tests); the
+    // counts are kept either way.
+    HeadlessView(IMainThread& main, TSettings& settings, HeadlessTable& table, bool record = true)
+        : main_(main), settings_(settings), table_(table), record_(record) {}
     void Attach(GameSequencer& sequencer) { sequencer_ = &sequencer; }
 
     void CommandsChanged(const CommandStates& commands) override { Commands = commands; }
@@ -27,7 +29,9 @@ public:
     void AskStopQuestion() override;
     void ChooseSaveFile() override;
     void ShowGainsDialog(bool visible) override;
-    void ShowPlayerLabel(PlayerLabelMode mode) override { LabelModes.push_back(mode); }
+    void ShowPlayerLabel(PlayerLabelMode mode) override {
+        if (record_) LabelModes.push_back(mode);
+    }
     void ApplySettings() override { ++SettingsApplied; }
     void PhaseChanged(GamePhase phase) override;
 
@@ -55,6 +59,7 @@ private:
     TSettings& settings_;
     HeadlessTable& table_;
     GameSequencer* sequencer_ = nullptr;
+    bool record_;
     bool timerRunning_ = false;
 };
 
@@ -77,6 +82,11 @@ public:
         std::function<void()> TurnObserver{};
         // The saved-game file; default: written saves are counted, loads refused.
         GameFiles Files{};
+        // Keep every text and change the table and the view were given, in
+        // order, for a test to read; off, only the current state (long runs).
+        bool KeepHistory = true;
+        // Told every game's events (the statistics); none by default.
+        IGameRecord* Record = nullptr;
     };
 
     explicit HeadlessSession(Options options);
@@ -109,7 +119,7 @@ private:
     TSettings settings_;
     HeadlessMainThread main_;
     SilentSound sound_;
-    HeadlessTable table_{game_, settings_, sound_};
+    HeadlessTable table_{game_, settings_, sound_, options_.KeepHistory};
     HeadlessView view_;
     GameSequencer sequencer_;
 };

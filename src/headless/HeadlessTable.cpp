@@ -6,8 +6,10 @@ namespace {
 constexpr Rgb kStatusColour{255, 255, 0};
 }
 
-HeadlessTable::HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound)
+HeadlessTable::HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound,
+                             bool record)
     : game_(game),
+      record_(record),
       panel_(game, settings, *this, sound),
       seats_(game, settings, panel_, [this](Seat seat) { HighlightedSeat = seat; }) {
     panel_.SetView(this);
@@ -25,10 +27,7 @@ void HeadlessTable::ShowSeatPoints() {
 
 void HeadlessTable::ShowPots() {
     ++PotsShown;
-    for (int k = 0; k < kPotCount; ++k) {
-        Counters[static_cast<std::size_t>(k)] =
-            std::to_string(game_.Pots[static_cast<std::size_t>(k)]);
-    }
+    for (int k = 0; k < kPotCount; ++k) SetCounterValue(k, game_.Pots[static_cast<std::size_t>(k)]);
 }
 
 void HeadlessTable::ShowLastPlayer() { Compass = game_.LastPlayerKnown ? game_.LastPlayer : 4; }
@@ -36,18 +35,32 @@ void HeadlessTable::ShowLastPlayer() { Compass = game_.LastPlayerKnown ? game_.L
 void HeadlessTable::SetStatus(const std::string& utf8Text) {
     Label = utf8Text;
     LabelColour = kStatusColour;
-    Statuses.push_back(utf8Text);
+    if (record_) Statuses.push_back(utf8Text);
     Notify(Display::Status);
 }
 
 void HeadlessTable::SetCounterLook(int pot, CounterLook look) {
     if (pot < 0 || pot >= kPotCount) return;
     Looks[static_cast<std::size_t>(pot)] = look;
-    LookChanges.emplace_back(pot, look);
+    if (record_) LookChanges.emplace_back(pot, look);
 }
 
 void HeadlessTable::SetCounterText(int pot, const std::string& text) {
-    if (pot >= 0 && pot < kPotCount) Counters[static_cast<std::size_t>(pot)] = text;
+    if (pot < 0 || pot >= kPotCount) return;
+    Counters[static_cast<std::size_t>(pot)] = text;
+    counterValues_[static_cast<std::size_t>(pot)].reset();
+}
+
+void HeadlessTable::SetCounterValue(int pot, std::int32_t value) {
+    if (pot < 0 || pot >= kPotCount) return;
+    Counters[static_cast<std::size_t>(pot)] = std::to_string(value);
+    counterValues_[static_cast<std::size_t>(pot)] = value;
+}
+
+bool HeadlessTable::CounterShows(int pot, std::int32_t value) const {
+    if (pot < 0 || pot >= kPotCount) return false;
+    const auto& known = counterValues_[static_cast<std::size_t>(pot)];
+    return known ? *known == value : ITable::CounterShows(pot, value);
 }
 
 std::string HeadlessTable::CounterText(int pot) const {
@@ -63,13 +76,13 @@ void HeadlessTable::ShowCounter() {
     const int index = game_.CounterIndex;
     if (index >= 1 && index <= 6)
         GainCounters[static_cast<std::size_t>(index)] = game_.CounterValue;
-    GainUpdates.emplace_back(index, game_.CounterValue);
+    if (record_) GainUpdates.emplace_back(index, game_.CounterValue);
     Notify(Display::Counter);
 }
 
 void HeadlessTable::ShowCharge(std::function<void()> cleared) {
     if (!IsMarkedCard(game_.ChargedCard)) return;
-    Charges.emplace_back(game_.CountedSeat, game_.ChargedCard);
+    if (record_) Charges.emplace_back(game_.CountedSeat, game_.ChargedCard);
     if (HoldChargeMessages)
         PendingChargeCleared = std::move(cleared);
     else if (cleared)
@@ -86,6 +99,7 @@ bool HeadlessTable::ClearChargeMessage() {
 }
 
 void HeadlessTable::Announce(const std::string& utf8Text, Rgb colour) {
+    if (!record_) return;
     Label = utf8Text;
     LabelColour = colour;
     Announcements.push_back(utf8Text);
@@ -93,18 +107,6 @@ void HeadlessTable::Announce(const std::string& utf8Text, Rgb colour) {
 
 int PlaySouthByRules(TGameState& game, CardPanel& panel, bool claimMarked) {
     if (game.CurrentSeat != kSouth || !game.WaitingForHuman) return 0;
-    int start = game.ExpectedRank;
-    if (game.FreeStart) {
-        start = ChooseOpeningRank(game.ShownCards, game.ShownRanks, game.Pots);
-    } else if (!HasRank(game.ShownRanks, start)) {
-        return 0;
-    }
-    int selected = 0;
-    for (int index : RunIndices(game.ShownRanks, start)) {
-        const bool marked = IsMarkedCard(game.ShownCards[static_cast<std::size_t>(index)]);
-        const bool right = marked && claimMarked;
-        panel.CardMouseDown(index, !right, right);
-        selected += panel.Slot(index).Selected ? 1 : 0;
-    }
-    return selected;
+    // The same choice as the hint of the window.
+    return panel.SelectAsComputer(claimMarked);
 }

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,14 @@
 // The table without a window, for tests and the self-play tool: it owns a card
 // panel and the current-seat logic, and records what a window would show.
 // Like the window, it is used from one thread only (the "window thread").
+//
+// Recording (tests): every status text, announcement, counter look, gains
+// update, charge and changed slot is kept in order. Without it (the self-play
+// tool, a million games in a row) only the current state is kept, and the
+// table says that it shows no texts, so nobody composes them.
 class HeadlessTable final : public ITable, public ICardPanelView {
 public:
-    HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound);
+    HeadlessTable(TGameState& game, TSettings& settings, ISoundPort& sound, bool record = true);
 
     CardPanel& Panel() { return panel_; }
     SeatDisplay& Seats() { return seats_; }
@@ -25,9 +31,12 @@ public:
     void ShowTableCard() override { ++TableCardShown; }
     void ShowLastPlayer() override;
     void SetStatus(const std::string& utf8Text) override;
+    bool ShowsTexts() const override { return record_; }
     void SetCounterLook(int pot, CounterLook look) override;
     void SetCounterText(int pot, const std::string& text) override;
     std::string CounterText(int pot) const override;
+    bool CounterShows(int pot, std::int32_t value) const override;
+    void SetCounterValue(int pot, std::int32_t value) override;
     void SetValidVisible(bool visible) override;
     void ShowCounter() override;
     void ShowCharge(std::function<void()> cleared) override;
@@ -38,10 +47,11 @@ public:
         Notify(Display::PanelRebuilt);
     }
     void SlotChanged(int slot) override {
-        ChangedSlots.push_back(slot);
+        if (record_) ChangedSlots.push_back(slot);
         Notify(Display::SlotChanged);
     }
     void Announce(const std::string& utf8Text, Rgb colour) override;
+    bool ShowsAnnouncements() const override { return record_; }
 
     // What a test may watch: called on the window thread as each of these is
     // shown, while the worker that asked for it (if any) waits.
@@ -54,6 +64,7 @@ public:
     std::vector<std::string> Statuses;
     std::vector<std::string> Announcements;
 
+    // What the compartment counters show (set through SetCounterText/Value).
     std::array<std::string, kPotCount> Counters{"0", "0", "0", "0", "0"};
     std::array<CounterLook, kPotCount> Looks{};
     std::vector<std::pair<int, CounterLook>> LookChanges;
@@ -84,7 +95,10 @@ private:
         if (OnDisplay) OnDisplay(what);
     }
 
+    // The number each counter shows, when its text is one given as a number.
+    std::array<std::optional<std::int32_t>, kPotCount> counterValues_{0, 0, 0, 0, 0};
     TGameState& game_;
+    const bool record_;
     CardPanel panel_;
     SeatDisplay seats_;
 };

@@ -9,6 +9,7 @@
 #include <QTranslator>
 
 #include "cards/ArtPaths.h"
+#include "window/StartupTrace.h"
 
 namespace {
 QString& InstalledFamily() {
@@ -58,6 +59,9 @@ void SetUpApplication(QApplication& app) {
     for (const char* path : {ArtPaths::kIcon48, ArtPaths::kIcon128, ArtPaths::kIcon256})
         if (QFile::exists(QString::fromUtf8(path))) icon.addFile(QString::fromUtf8(path));
     if (!icon.isNull()) app.setWindowIcon(icon);
+    StartupTrace::Step("icon");
     InstallAppFont(app);
+    StartupTrace::Step("font");
     InstallFrenchTranslations(app);
+    StartupTrace::Step("translations");
 }

@@ -6,9 +6,11 @@
 #include "engine/Const_CL.h"
 #include "settings/Settings_CL.h"
 #include "window/AppSetup.h"
+#include "window/CommandLine.h"
 #include "window/Main_CL.h"
 #include "window/SessionGuard.h"
 #include "window/SingleInstance.h"
+#include "window/StartupTrace.h"
 
 namespace {
 
@@ -18,12 +20,14 @@ void ShowException(const char* what) {
                           QString::fromUtf8(what ? what : "Erreur inconnue"));
 }
 
-int Run(QApplication& app) {
+int Run(QApplication& app, const QString& fileToOpen) {
     SingleInstance instance;
-    if (instance.AnotherCopyRuns()) return 0;  // the running copy comes forward
+    if (instance.AnotherCopyRuns(fileToOpen)) return 0;  // the running copy comes forward
+    StartupTrace::Step("single-copy test");
 
     SetUpApplication(app);
     SessionGuard sessionGuard;
+    StartupTrace::Step("application set up");
 
     TGameState game;
     TSettings settings;
@@ -31,7 +35,10 @@ int Run(QApplication& app) {
     if (window.PicturesMissing()) return 0;
     QObject::connect(&instance, &SingleInstance::RaiseRequested, &window,
                      &TForm_CL::ShowFromAnotherCopy);
+    QObject::connect(&instance, &SingleInstance::OpenRequested, &window, &TForm_CL::OpenGameFile);
+    if (!fileToOpen.isEmpty()) window.OpenGameFile(fileToOpen);
     window.show();
+    StartupTrace::Step("window shown");
     app.exec();
     return 0;
 }
@@ -39,9 +46,14 @@ int Run(QApplication& app) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    // --help, --version and a wrong command line answer before any display is opened.
+    QString fileToOpen;
+    if (const std::optional<int> status = HandleCommandLine(argc, argv, fileToOpen)) return *status;
+    StartupTrace::Begin();
     QApplication app(argc, argv);
+    StartupTrace::Step("QApplication");
     try {
-        return Run(app);
+        return Run(app, fileToOpen);
     } catch (const std::exception& error) {
         ShowException(error.what());
     } catch (...) {

@@ -13,6 +13,20 @@ TEST(CardSet, FullPackBytes) {
     EXPECT_EQ(set.Count(), 52);
 }
 
+TEST(CardSet, MaskAndBytesAreTheSameSet) {
+    CardSet set;
+    for (int c : {0, 7, 8, 22, 51}) set.Add(c);
+    EXPECT_EQ(set.Mask(), (1ull << 0) | (1ull << 7) | (1ull << 8) | (1ull << 22) | (1ull << 51));
+    EXPECT_EQ(CardSet::FromBytes(set.Bytes()), set);
+    EXPECT_EQ(CardSet::FromMask(set.Mask()), set);
+    EXPECT_EQ(set.Count(), 5);
+    // Bits past the pack are not cards.
+    const CardSet all = CardSet::FromMask(~0ull);
+    EXPECT_EQ(all.Count(), 52);
+    EXPECT_EQ(all.Mask(), CardSet::kAll);
+    EXPECT_FALSE(all.Contains(52));
+}
+
 TEST(CardSet, OutOfRangeIsIgnored) {
     CardSet set;
     set.Add(52);

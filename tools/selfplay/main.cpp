@@ -14,13 +14,18 @@ namespace {
 void Usage() {
     std::fprintf(stderr,
                  "usage: cl_selfplay [--games N] [--seed S] [--multiplier 1|2|4] [--start 0-3]\n"
-                 "                   [--unclaimed P] [--look P]\n");
+                 "                   [--unclaimed P] [--look P] [--no-checks]\n"
+                 "  --no-checks  play without the invariant checks (their cost shows in the speed)\n");
     std::exit(2);
 }
 
 bool ParseOptions(int argc, char** argv, HeadlessGameOptions& o) {
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
+        if (arg == "--no-checks") {
+            o.Checks = false;
+            continue;
+        }
         if (i + 1 >= argc) return false;
         const char* value = argv[++i];
         char* end = nullptr;
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
                 t.CancelledSettlements);
     std::printf("time %.3f s: %.0f rounds/s, %.1f games/s (one thread)\n", seconds,
                 t.Rounds / seconds, t.Games / seconds);
-    std::printf("invariants held after every turn and settlement\n");
+    std::printf(options.Checks ? "invariants held after every turn and settlement\n"
+                               : "invariant checks off\n");
     return 0;
 }
