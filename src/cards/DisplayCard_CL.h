@@ -39,6 +39,14 @@ public:
     void PanelRebuilt() override;
     void SlotChanged(int slot) override;
     void Announce(const std::string& utf8Text, Rgb colour) override;
+    void HumanTurnChanged() override;
+
+    // The frame drawn over the card that has the keyboard focus (hidden when none).
+    QWidget* FocusMark() const { return focusMark_; }
+
+signals:
+    // The focus, the selection or the rank to play changed during the human's turn.
+    void TurnChanged();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -56,9 +64,14 @@ private:
     QLabel* announceLabel_;
     const CardLayout* layout_;
     QImage panelBackground_;
+    // The rows of the panel between its rounded corners, drawn once per
+    // background and size: each paint copies them.
+    QImage panelMiddle_;
     QImage workBitmap_;
     // Composed pictures (corners painted, highlighted or not), made once per layout.
     std::array<QImage, kCardPictureCount> normal_{};
     std::array<QImage, kCardPictureCount> highlighted_{};
     std::array<TCardImage*, kHandSlots> slots_{};
+    QWidget* focusMark_ = nullptr;
+    int markedSlot_ = -1;  // where the focus mark was last placed
 };

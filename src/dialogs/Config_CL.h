@@ -34,8 +34,16 @@ signals:
     // Either arrow was pressed (also at an end of the range, where the position stays).
     void Clicked(int position);
 
+protected:
+    // The arrow keys step as the buttons do: left and down back, right and up on.
+    void keyPressEvent(QKeyEvent* event) override;
+    // With the keyboard focus both arrows take the highlight colour.
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
 private:
     void Step(int delta);
+    void ShowFocus(bool focused);
     int min_, max_, position_;
     QToolButton* down_;
     QToolButton* up_;

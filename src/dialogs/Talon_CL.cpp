@@ -8,6 +8,7 @@
 #include "cards/CardImage_CL.h"
 #include "cards/Textures.h"
 #include "dialogs/DialogLook.h"
+#include "engine/CardPanel.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ TFormTalon::TFormTalon(QWidget* owner, const TGameState& game, const TSettings& 
         image->move(layout.CardLefts[k], layout.CardTop);
         DrawCardWithCorners(game.Talon[k], cardList, cornerColor, cardLayout, Work);
         image->SetPicture(Work);
+        image->setAccessibleName(QString::fromStdString(CardName(game.Talon[k])));
         CardImages[k] = image;
     }
 

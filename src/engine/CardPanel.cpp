@@ -1,6 +1,7 @@
 #include "engine/CardPanel.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -49,38 +50,75 @@ std::int16_t MarkedCardSound(CardNo card) {
     }
 }
 
+std::string CardName(CardNo card) {
+    static constexpr std::array<const char*, 13> ranks = {
+        "as", "deux", "trois", "quatre", "cinq", "six", "sept",
+        "huit", "neuf", "dix", "valet", "dame", "roi"};
+    static constexpr std::array<const char*, 4> suits = {"trèfle", "carreau", "pique", "coeur"};
+    if (card < 0 || card >= kCardCount) return {};
+    return std::string(ranks[static_cast<std::size_t>(RankOf(card))]) + " de " +
+           suits[static_cast<std::size_t>(SuitOf(card))];
+}
+
+std::string UnclaimedMarkedText(CardNo card) {
+    return "Le " + CardName(card) + " est posé sans prendre la case : clic droit pour la prendre";
+}
+
 CardPanel::CardPanel(TGameState& game, const TSettings& settings, ITable& table, ISoundPort& sound)
     : game_(game), settings_(settings), table_(table), sound_(sound) {}
 
 // ---- Showing a hand -----------------------------------------------------------
 
 void CardPanel::BuildList(PanelFace face) {
-    const HandList list = BuildHandList(game_.Seats[game_.CurrentSeat % kSeatCount].Hand);
-    game_.ShownCards = list.Cards;
-    game_.ShownRanks = list.Ranks;
-    turnedCards_.fill(kEmptySlot);
-    slots_ = {};
-    const auto places = ArrangeColumns(list.Ranks);
-    for (int i = 0; i < list.Count; ++i) {
-        PanelSlot& slot = At(i);
-        slot.Card = list.Cards[static_cast<std::size_t>(i)];
-        slot.Rank = list.Ranks[static_cast<std::size_t>(i)];
-        if (face == PanelFace::FaceUp) {
-            const SlotPlace& place = places[static_cast<std::size_t>(i)];
-            slot.Picture = slot.Card;
-            slot.Column = place.Column;
-            slot.Depth = place.Depth;
-            slot.Selectable = place.Selectable;
-            slot.Clickable = true;
-        } else {
+    // A seat's hand only changes at its own turn: most rebuilds show a hand
+    // listed before, whose slots are kept in both forms.
+    const CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
+    ListedHand& listed = listed_[game_.CurrentSeat % kSeatCount];
+    if (!listed.Valid || listed.Hand != hand) {
+        listed.Hand = hand;
+        listed.List = BuildHandList(hand);
+        const auto places = ArrangeColumns(listed.List.Ranks);
+        listed.FaceUp = {};
+        listed.FaceDown = {};
+        for (int i = 0; i < listed.List.Count; ++i) {
+            const auto at = static_cast<std::size_t>(i);
+            PanelSlot& up = listed.FaceUp[at];
+            up.Card = listed.List.Cards[at];
+            up.Rank = listed.List.Ranks[at];
+            up.Picture = up.Card;
+            up.Column = places[at].Column;
+            up.Depth = places[at].Depth;
+            up.Selectable = places[at].Selectable;
+            up.Clickable = true;
+            PanelSlot& down = listed.FaceDown[at];
+            down.Card = up.Card;
+            down.Rank = up.Rank;
             // The backs fill the grid in slot order, whatever the ranks.
-            slot.Picture = kNoCard;
-            slot.Column = i;
+            down.Picture = kNoCard;
+            down.Column = i;
         }
+        listed.Valid = true;
     }
+    game_.ShownCards = listed.List.Cards;
+    game_.ShownRanks = listed.List.Ranks;
+    turnedCards_.fill(kEmptySlot);
+    // Past the larger of the two hands every slot is empty in both: only the
+    // slots either hand used are copied.
+    const auto& shown = face == PanelFace::FaceUp ? listed.FaceUp : listed.FaceDown;
+    const int used = std::max(listed.List.Count, shownCount_);
+    std::copy_n(shown.begin(), used, slots_.begin());
+    shownCount_ = listed.List.Count;
     face_ = face;
+    focusSlot_ = -1;
     if (view_) view_->PanelRebuilt();
     game_.PanelReady = true;
+    // South's hand shown again during its turn (an arrow key back to South):
+    // the mark comes back where a turn starts it.
+    if (HumanTurnShown()) {
+        PlaceTurnFocus();
+    } else {
+        TurnChanged();
+    }
 }
 
 void CardPanel::ShowHandFaceUp() { BuildList(PanelFace::FaceUp); }
@@ -111,6 +149,7 @@ void CardPanel::CardMouseDown(int slot, bool leftHeld, bool rightHeld) {
         clickedSlot_ = slot;
         ToggleCard(false);
     }
+    TurnChanged();
 }
 
 void CardPanel::ToggleCard(bool take) {
@@ -128,7 +167,11 @@ void CardPanel::ToggleCard(bool take) {
                 if (take) {
                     game_.PlayedMarked |= MarkedBit(card);
                     PlayCardSound(card, PlayMode::PlayAsync);
-                    Announce(TakeAnnouncement(card));
+                    if (AnnouncementShown()) Announce(TakeAnnouncement(card));
+                } else if (IsMarkedCard(card)) {
+                    // The rule is kept (put down, compartment not taken), but said
+                    // at once, while the card can still be taken back.
+                    Announce(UnclaimedMarkedText(card));
                 }
                 game_.FreeStart = false;
                 game_.LastSelectedCard = card;
@@ -170,6 +213,7 @@ void CardPanel::CancelSelection() {
         game_.FreeStart = game_.FreeStart || game_.FreeStartTaken;
     }
     game_.PanelReady = true;
+    TurnChanged();
 }
 
 bool CardPanel::NoCardSelected() const {
@@ -184,6 +228,98 @@ bool CardPanel::PlaySelection() {
         TakeOffPlayedFaceUp();
     }
     return nothing;
+}
+
+// ---- The keyboard during the human's turn -----------------------------------------
+
+bool CardPanel::HumanTurnShown() const {
+    return face_ == PanelFace::FaceUp && game_.WaitingForHuman && game_.CurrentSeat == kSouth;
+}
+
+bool CardPanel::FocusableSlot(int slot) const {
+    if (!ValidSlot(slot)) return false;
+    const PanelSlot& s = Slot(slot);
+    return s.Filled() && s.Clickable && !s.Hidden;
+}
+
+void CardPanel::SetFocus(int slot) {
+    focusSlot_ = slot;
+    TurnChanged();
+}
+
+void CardPanel::TurnChanged() {
+    if (view_) view_->HumanTurnChanged();
+}
+
+void CardPanel::MoveFocus(FocusMove move) {
+    if (!HumanTurnShown()) return;
+    std::vector<int> order;
+    for (int i = 0; i < kHandSlots; ++i)
+        if (FocusableSlot(i)) order.push_back(i);
+    if (order.empty()) return;
+    const auto count = static_cast<int>(order.size());
+    const auto found = std::find(order.begin(), order.end(), focusSlot_);
+    const int at = found == order.end() ? -1 : static_cast<int>(found - order.begin());
+    int next = 0;
+    switch (move) {
+        case FocusMove::First: next = 0; break;
+        case FocusMove::Last: next = count - 1; break;
+        case FocusMove::Next: next = at < 0 ? 0 : (at + 1) % count; break;
+        case FocusMove::Previous: next = at < 0 ? count - 1 : (at + count - 1) % count; break;
+    }
+    SetFocus(order[static_cast<std::size_t>(next)]);
+}
+
+void CardPanel::ActivateFocused(bool rightClick) {
+    if (!HumanTurnShown() || !FocusableSlot(focusSlot_)) return;
+    CardMouseDown(focusSlot_, !rightClick, rightClick);
+}
+
+void CardPanel::PlaceTurnFocus() {
+    if (!HumanTurnShown()) {
+        ClearFocus();
+        return;
+    }
+    int first = -1, playable = -1;
+    for (int i = 0; i < kHandSlots && playable < 0; ++i) {
+        if (!FocusableSlot(i)) continue;
+        if (first < 0) first = i;
+        const PanelSlot& s = Slot(i);
+        const bool fits = game_.FreeStart || (s.Rank == game_.ExpectedRank && !game_.HumanKingPlayed);
+        if (s.Selectable && !s.Selected && fits) playable = i;
+    }
+    SetFocus(playable >= 0 ? playable : first);
+}
+
+void CardPanel::ClearFocus() { SetFocus(-1); }
+
+int CardPanel::SelectAsComputer(bool claimMarked) {
+    if (game_.CurrentSeat != kSouth || !game_.WaitingForHuman) return 0;
+    if (!NoCardSelected()) CancelSelection();
+    // The computer seats' own choice: the opening of a free start, then the run.
+    int start = game_.ExpectedRank;
+    if (game_.FreeStart) {
+        start = ChooseOpeningRank(game_.ShownCards, game_.ShownRanks, game_.Pots);
+    } else if (!HasRank(game_.ShownRanks, start)) {
+        return 0;
+    }
+    int selected = 0;
+    for (int index : RunIndices(game_.ShownRanks, start)) {
+        const bool marked = IsMarkedCard(game_.ShownCards[static_cast<std::size_t>(index)]);
+        const bool right = marked && claimMarked;
+        CardMouseDown(index, !right, right);
+        selected += Slot(index).Selected ? 1 : 0;
+    }
+    return selected;
+}
+
+std::string CardPanel::NextPlayText() const {
+    if (!game_.WaitingForHuman || game_.CurrentSeat != kSouth) return {};
+    if (game_.FreeStart) return "Sélection libre";
+    if (game_.HumanKingPlayed) return "Roi posé : Valider";
+    const auto rank = static_cast<std::size_t>(game_.ExpectedRank);
+    if (rank > static_cast<std::size_t>(kKing)) return {};
+    return std::string("À jouer :") + kRankNames[rank];
 }
 
 // ---- The computer seats' cards ------------------------------------------------
@@ -206,7 +342,7 @@ void CardPanel::PutDownCardFaceUp() {
     if (IsMarkedCard(card)) {
         game_.PlayedMarked |= MarkedBit(card);
         PlayCardSound(card, PlayMode::PlayWait);
-        Announce(TakeAnnouncement(card));
+        if (AnnouncementShown()) Announce(TakeAnnouncement(card));
     }
     game_.TableCard = card;
     NoteLastPlayer();
@@ -220,12 +356,13 @@ void CardPanel::PutDownCardFaceDown() {
     if (card == kEmptySlot || game_.ShownRanks[at] != game_.ExpectedRank) return;
     game_.ExpectedRank = NextRank(game_.ExpectedRank);
     game_.TableCard = card;
-    if (IsMarkedCard(card)) Announce(TakeAnnouncement(card));
+    if (IsMarkedCard(card) && AnnouncementShown()) Announce(TakeAnnouncement(card));
     const auto free = std::find(turnedCards_.begin(), turnedCards_.end(), kEmptySlot);
     if (free != turnedCards_.end()) {
         const int t = static_cast<int>(free - turnedCards_.begin());
         *free = card;
         At(t).Picture = card;
+        shownCount_ = std::max(shownCount_, t + 1);  // cleared again by the next rebuild
         if (view_) view_->SlotChanged(t);
     }
     if (IsMarkedCard(card)) {
@@ -279,7 +416,7 @@ void CardPanel::Announce(const std::string& text) {
 
 void CardPanel::AnnounceRunEnd(int rank) {
     if (!game_.AnnouncementsOn) return;
-    Announce(RunEndAnnouncement(rank, game_.AnnouncementChained));
+    if (AnnouncementShown()) Announce(RunEndAnnouncement(rank, game_.AnnouncementChained));
     game_.AnnouncementChained = true;
 }
 

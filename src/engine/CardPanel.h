@@ -37,7 +37,16 @@ public:
     virtual void SlotChanged(int slot) = 0;
     // Write an announcement into the player label in this colour.
     virtual void Announce(const std::string& utf8Text, Rgb colour) = 0;
+    // Whether announcements are shown (or kept) at all: when they are not, the
+    // panel does not compose them.
+    virtual bool ShowsAnnouncements() const { return true; }
+    // The human's turn changed: the keyboard focus, the selection or what is
+    // to be played next (FocusedSlot, NextPlayText).
+    virtual void HumanTurnChanged() {}
 };
+
+// How the keyboard moves the focus mark along the shown hand.
+enum class FocusMove { Next, Previous, First, Last };
 
 inline constexpr Rgb kAnnouncementColour{0, 255, 255};  // aqua
 
@@ -50,6 +59,10 @@ std::string TakeAnnouncement(CardNo card);
 std::string RunEndAnnouncement(int rank, bool chained);
 // The sound of a marked card put down or claimed; -1 for any other card.
 std::int16_t MarkedCardSound(CardNo card);
+// A card as the game names it in words: "dix de carreau", "as de pique".
+std::string CardName(CardNo card);
+// What a left click on a marked card says: it is put down, its compartment not taken.
+std::string UnclaimedMarkedText(CardNo card);
 
 // The card panel's rules: it shows the hand of CurrentSeat face up (grouped in
 // columns by rank) or face down, takes the human's selection under the rules of
@@ -77,6 +90,29 @@ public:
     bool NoCardSelected() const;
     // Valider: puts down the selection. Returns whether nothing was selected.
     bool PlaySelection();
+
+    // ---- The keyboard during the human's turn ------------------------------
+    // The slot that carries the focus mark, -1 when none: only while the human's
+    // turn waits with South's hand shown face up.
+    int FocusedSlot() const { return focusSlot_; }
+    // Tab, Shift+Tab, Home, End: along the shown cards in slot order (the order
+    // of the columns), wrapping.
+    void MoveFocus(FocusMove move);
+    // Space (a left click) or Shift+Space (a right click) on the focused card.
+    void ActivateFocused(bool rightClick);
+    // The mark at the start of the turn: on the first card that can be put
+    // down, else on the first card.
+    void PlaceTurnFocus();
+    void ClearFocus();
+    // The hint: the selection is replaced by the run a computer seat would put
+    // down in this position (its opening on a free start, then one card per
+    // rank), clicked as the human would; a marked card is claimed with the
+    // right button when claimMarked. Returns the number of cards selected
+    // (0 when South cannot continue).
+    int SelectAsComputer(bool claimMarked = true);
+    // What the human's turn waits for: "À jouer : Dix", "Sélection libre", or
+    // empty outside the human's turn.
+    std::string NextPlayText() const;
 
     // A computer seat puts down the card of slot PlayIndex (nothing happens when
     // its rank is not ExpectedRank): highlighted in place, or turned face up in
@@ -107,8 +143,16 @@ private:
     void SetHighlight(int slot, bool on);
     void TakeOff(bool faceUp);
     void Announce(const std::string& text);
+    // An announcement would reach the screen: only then is it composed.
+    bool AnnouncementShown() const {
+        return game_.AnnouncementsOn && view_ && view_->ShowsAnnouncements();
+    }
     void PlayCardSound(CardNo card, PlayMode mode);
     void NoteLastPlayer();
+    bool HumanTurnShown() const;
+    bool FocusableSlot(int slot) const;
+    void SetFocus(int slot);
+    void TurnChanged();
     PanelSlot& At(int slot) { return slots_[static_cast<std::size_t>(slot)]; }
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kHandSlots; }
 
@@ -118,8 +162,20 @@ private:
     ISoundPort& sound_;
     ICardPanelView* view_ = nullptr;
 
+    // The last hand listed for each seat, and its slots face up and face down.
+    struct ListedHand {
+        bool Valid = false;
+        CardSet Hand;
+        HandList List;
+        std::array<PanelSlot, kHandSlots> FaceUp{};
+        std::array<PanelSlot, kHandSlots> FaceDown{};
+    };
+    std::array<ListedHand, kSeatCount> listed_{};
+    int shownCount_ = 0;  // the filled slots of the hand shown last
+
     PanelFace face_ = PanelFace::Empty;
     std::array<PanelSlot, kHandSlots> slots_{};
     std::array<CardNo, kHandSlots> turnedCards_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int clickedSlot_ = 0;
+    int focusSlot_ = -1;
 };

@@ -111,6 +111,7 @@ void GameSequencer::SetMenus(bool running) {
     commands_.NewPlay = !running;
     commands_.LoadPlay = !running;
     commands_.SystemClose = !running;
+    if (!running) commands_.Hint = false;
     Publish();
 }
 
@@ -131,6 +132,7 @@ void GameSequencer::NewGame() {
     if (!commands_.NewPlay || AnyWorker()) return;
     BeginNewGame(game_);
     settings_.GameFileName = kDefaultGameFileName;
+    firstDealPending_ = true;
     SetMenus(true);
     StartSetup();
 }
@@ -150,6 +152,8 @@ void GameSequencer::LoadGame(const std::string& fileName) {
         game_.GameOpen = before.GameOpen.Load();
         return;
     }
+    firstDealPending_ = false;
+    if (parts_.Record) parts_.Record->GameLoaded(game_);
     ApplyTextureColor(settings_);
     parts_.Table.ShowTableCard();
     parts_.Panel.ShowHandFaceUp();
@@ -188,6 +192,10 @@ void GameSequencer::OnSetupEnded() {
         EnterPhase(GamePhase::Idle);
         return;
     }
+    if (firstDealPending_) {
+        firstDealPending_ = false;
+        if (parts_.Record) parts_.Record->GameStarted(game_);
+    }
     RebuildPanelIfPending();
     commands_.VisuTalon = true;
     Publish();
@@ -220,6 +228,10 @@ void GameSequencer::StartPlay() {
     auto worker = std::make_unique<TPlayThread>(Context(), parts_.Panel);
     if (mode_.TurnObserver) worker->SetTurnObserver(mode_.TurnObserver);
     if (mode_.Inline && mode_.HumanTurn) worker->SetInlineSuspension(mode_.HumanTurn);
+    worker->SetHumanTurnObserver([this] {
+        commands_.Hint = true;
+        Publish();
+    });
     playWorker_ = std::move(worker);
     commands_.VisuTalon = game_.Dealt;
     Publish();
@@ -277,6 +289,10 @@ void GameSequencer::OnRoundEndEnded() {
         SetMenus(false);
         EnterPhase(GamePhase::Idle);
         return;
+    }
+    if (parts_.Record) {
+        parts_.Record->RoundEnded(game_);
+        if (outcome == RoundEndOutcome::GameEnd) parts_.Record->GameEnded(game_);
     }
     RebuildPanelIfPending();
     SetMenus(true);
@@ -361,6 +377,8 @@ void GameSequencer::StopAnswered(StopAnswer answer) {
 }
 
 void GameSequencer::FinishStop(bool clearCompass) {
+    // A game at its end has already cleared GameOpen: only a game cut short is told.
+    if (game_.GameOpen && parts_.Record) parts_.Record->GameStopped(game_);
     SetMenus(false);
     RaiseStop();
     if (clearCompass) {
@@ -395,7 +413,12 @@ void GameSequencer::ResetTable() {
 // ---- The human's turn ------------------------------------------------------------------
 
 void GameSequencer::ResumeHumanTurn() {
-    if (playWorker_ && PlayThread()->ResumeHuman()) parts_.Table.SetValidVisible(false);
+    if (playWorker_ && PlayThread()->ResumeHuman()) {
+        parts_.Table.SetValidVisible(false);
+        parts_.Panel.ClearFocus();
+        commands_.Hint = false;
+        Publish();
+    }
 }
 
 void GameSequencer::Validate() { ResumeHumanTurn(); }
@@ -407,6 +430,21 @@ void GameSequencer::CancelSelection() {
 void GameSequencer::ShowOtherSeat(Seat seat) {
     if (seat >= kSeatCount) return;
     parts_.Seats.ShowOtherSeat(seat, [this] { view_.ShowPlayerLabel(PlayerLabelMode::SeatName); });
+}
+
+void GameSequencer::Hint() {
+    if (!commands_.Hint || !game_.WaitingForHuman) return;
+    if (game_.CurrentSeat != kSouth) ShowOtherSeat(kSouth);
+    parts_.Panel.SelectAsComputer(true);
+}
+
+void GameSequencer::MoveFocus(FocusMove move) {
+    // The panel itself checks the turn and the shown hand.
+    if (game_.WaitingForHuman) parts_.Panel.MoveFocus(move);
+}
+
+void GameSequencer::ActivateFocus(bool rightClick) {
+    if (game_.WaitingForHuman) parts_.Panel.ActivateFocused(rightClick);
 }
 
 // ---- Saves -------------------------------------------------------------------------------
@@ -465,6 +503,7 @@ void GameSequencer::WriteThen(std::function<void()> then) {
             // A stop served meanwhile may have reset the table: no round is left to save.
             if (dealt && !game_.Dealt) return;
             if (parts_.Files.Save) lastSaveWritten_ = parts_.Files.Save(settings_.GameFileName);
+            if (lastSaveWritten_ && parts_.Record) parts_.Record->GameSaved(game_);
         },
         std::move(then));
 }

@@ -39,6 +39,8 @@ struct CommandStates {
     bool VisuTalon = false;
     bool SystemClose = true;
     bool SystemSuspend = false;
+    // "Conseil": only while South's turn waits for the human.
+    bool Hint = false;
 
     friend bool operator==(const CommandStates&, const CommandStates&) = default;
 };
@@ -87,6 +89,25 @@ struct GameFiles {
     std::function<bool(const std::string& fileName)> Load;
 };
 
+// What the flow tells whoever keeps a record of the games played (the statistics).
+// Every call is made on the window thread, with the game state as it stands then.
+class IGameRecord {
+public:
+    virtual ~IGameRecord() = default;
+    // A new game has been dealt its first round.
+    virtual void GameStarted(const TGameState& game) = 0;
+    // A saved game has been read into the state.
+    virtual void GameLoaded(const TGameState& game) = 0;
+    // The state has just been written to a saved game.
+    virtual void GameSaved(const TGameState& game) = 0;
+    // A round has been counted and settled (RoundWinner won it).
+    virtual void RoundEnded(const TGameState& game) = 0;
+    // The game reached its end: final points, the winner in CurrentSeat.
+    virtual void GameEnded(const TGameState& game) = 0;
+    // The game was stopped before its end.
+    virtual void GameStopped(const TGameState& game) = 0;
+};
+
 // Everything the sequencer works with. The references outlive it.
 struct SequencerParts {
     TGameState& Game;
@@ -100,6 +121,7 @@ struct SequencerParts {
     GameFiles Files;
     Pacing Pace;
     SeedSource DealSeed = ClockSeed;
+    IGameRecord* Record = nullptr;  // none: nothing is recorded
 };
 
 // How the workers run.
@@ -157,6 +179,13 @@ public:
     void CancelSelection();
     // The arrow keys and the seat labels while the human's turn waits.
     void ShowOtherSeat(Seat seat);
+    // "Conseil" (H): South's hand shown, the selection replaced by what a
+    // computer seat would put down there.
+    void Hint();
+    // Tab, Shift+Tab, Home, End and Space, Shift+Space while the human's turn
+    // waits with South's own hand shown; otherwise nothing.
+    void MoveFocus(FocusMove move);
+    void ActivateFocus(bool rightClick);
 
     // ---- Answers to the view's requests ------------------------------------------
     void PhaseTimerElapsed();
@@ -255,6 +284,8 @@ private:
     std::array<std::int32_t, 3> lastOwed_{};
     bool lastCancelled_ = false;
     bool lastSettled_ = false;
+    // A new game whose first deal is still to be told to the record.
+    bool firstDealPending_ = false;
     // Set while the sequencer exists: posted calls check it before touching it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -190,14 +190,13 @@ void TPlayThread::FlashChangedPots() {
     for (int k = 0; k < kPotCount; ++k) {
         bool changed = false;
         Sync([this, k, &changed] {
-            changed =
-                Table().CounterText(k) != std::to_string(Game().Pots[static_cast<std::size_t>(k)]);
+            changed = !Table().CounterShows(k, Game().Pots[static_cast<std::size_t>(k)]);
             if (changed) Table().SetCounterLook(k, CounterLook::Highlight);
         });
         if (!changed) continue;
         WaitFixed();
         Sync([this, k] {
-            Table().SetCounterText(k, std::to_string(Game().Pots[static_cast<std::size_t>(k)]));
+            Table().SetCounterValue(k, Game().Pots[static_cast<std::size_t>(k)]);
             Table().SetCounterLook(k, CounterLook::AfterChange);
         });
     }
@@ -229,7 +228,11 @@ void TPlayThread::PlayHumanTurn() {
 void TPlayThread::WaitForValider() {
     Game().WaitingForHuman = true;
     buttonWanted_ = true;
-    Sync([this] { Table().SetValidVisible(buttonWanted_); });
+    Sync([this] {
+        Table().SetValidVisible(buttonWanted_);
+        panel_.PlaceTurnFocus();
+        if (humanTurnObserver_) humanTurnObserver_();
+    });
     SuspendSelf();
     // A stop resumes the worker too; the reset that follows discards the turn.
     if (!Stopping()) ValidateHumanTurn();

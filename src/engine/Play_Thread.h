@@ -28,6 +28,11 @@ public:
 
     // Runs on the worker's thread after every turn (self-play checks).
     void SetTurnObserver(std::function<void()> observer) { turnObserver_ = std::move(observer); }
+    // Runs on the window thread each time South's turn starts waiting for the
+    // human (Valider shown, the focus mark placed).
+    void SetHumanTurnObserver(std::function<void()> observer) {
+        humanTurnObserver_ = std::move(observer);
+    }
 
     bool ButtonWanted() const { return buttonWanted_; }
     bool CanPlay() const { return canPlay_; }
@@ -63,4 +68,5 @@ private:
     int passesInARow_ = 0;  // turns passed since a card was last put down
     bool faceUp_ = true;
     std::function<void()> turnObserver_;
+    std::function<void()> humanTurnObserver_;
 };

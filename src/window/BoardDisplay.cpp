@@ -6,6 +6,7 @@
 #include "cards/CardDrawing.h"
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
+#include "engine/CardPanel.h"
 #include "dialogs/AttribForm_CL.h"
 
 namespace {
@@ -14,6 +15,15 @@ const QColor kEmptyPotColor{248, 172, 88};
 const QColor kFilledPotColor{111, 183, 255};
 const QColor kLime{0, 255, 0};
 const QColor kYellow{255, 255, 0};
+
+// What a screen reader reads for a counter: its compartment, then its amount.
+void NameCounter(QWidget& counter, std::size_t pot, const QString& amount) {
+    static constexpr std::array<const char*, kPotCount> compartments = {
+        "dix de carreau", "valet de trèfle", "dame de pique", "roi de coeur", "sept de carreau"};
+    const QString name = QStringLiteral("Case du ") + QString::fromUtf8(compartments[pot]) +
+                         QStringLiteral(" : ") + amount;
+    if (counter.accessibleName() != name) counter.setAccessibleName(name);
+}
 
 QColor ToQColor(const Rgb& rgb) { return QColor(rgb.R, rgb.G, rgb.B); }
 
@@ -47,6 +57,7 @@ void TBoardDisplay::RefreshCounters(bool force) {
         if (!force && controls_.Counters[k]->GetText() == text) continue;
         controls_.Counters[k]->SetColor(text == QLatin1String("0") ? kEmptyPotColor : kFilledPotColor);
         controls_.Counters[k]->SetText(text);
+        NameCounter(*controls_.Counters[k], k, text);
     }
 }
 
@@ -64,6 +75,12 @@ void TBoardDisplay::ShowLastPlayer() {
     std::size_t picture = game_.LastPlayerKnown ? game_.LastPlayer : kSeatCount;
     if (picture >= pictures_.BousList.size()) picture = kSeatCount;  // never a seat without a picture
     if (picture < pictures_.BousList.size()) controls_.Boussole->setPixmap(QPixmap::fromImage(pictures_.BousList[picture]));
+    // The needle, in words: the seat that put cards down last.
+    const QString needle = picture < kSeatCount
+                               ? QStringLiteral("Boussole : dernier joueur ") +
+                                     QString::fromStdString(SeatName(settings_, static_cast<Seat>(picture)))
+                               : QStringLiteral("Boussole : personne n'a encore posé");
+    if (controls_.Boussole->accessibleName() != needle) controls_.Boussole->setAccessibleName(needle);
 }
 
 void TBoardDisplay::ShowTableCard() {
@@ -71,6 +88,13 @@ void TBoardDisplay::ShowTableCard() {
     DrawCardWithCorners(game_.TableCard, pictures_.ListCard, ToQColor(settings_.TextureColor), layout_(),
                         pictures_.TalonWork);
     controls_.ImageTalon->setPixmap(QPixmap::fromImage(pictures_.TalonWork));
+    // The talon picture is the only place that shows the last card put down.
+    const QString talon =
+        game_.TableCard >= 0 && game_.TableCard < kCardCount
+            ? QStringLiteral("Talon : dernière carte posée, ") +
+                  QString::fromStdString(CardName(game_.TableCard))
+            : QStringLiteral("Talon : aucune carte posée");
+    if (controls_.ImageTalon->accessibleName() != talon) controls_.ImageTalon->setAccessibleName(talon);
 }
 
 void TBoardDisplay::ShowSeatLabelsFor(int seat) { ShowSeatLabels(controls_.SeatLabels, seat); }
@@ -109,7 +133,9 @@ void TBoardDisplay::SetCounterLook(int pot, CounterLook look) {
 
 void TBoardDisplay::SetCounterText(int pot, const std::string& text) {
     if (pot < 0 || pot >= kPotCount) return;
-    controls_.Counters[static_cast<std::size_t>(pot)]->SetText(QString::fromStdString(text));
+    const auto k = static_cast<std::size_t>(pot);
+    controls_.Counters[k]->SetText(QString::fromStdString(text));
+    NameCounter(*controls_.Counters[k], k, QString::fromStdString(text));
 }
 
 std::string TBoardDisplay::CounterText(int pot) const {

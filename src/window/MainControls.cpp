@@ -17,6 +17,7 @@
 #include "cards/DisplayLG.h"
 #include "window/AppSetup.h"
 #include "window/Main_CL.h"
+#include "window/RoundedFrame.h"
 #include "window/SystemMenu.h"
 
 // The client area: the board texture and, at every paint, the screen check.
@@ -34,6 +35,7 @@ private:
 namespace {
 
 constexpr int kStatusBarHeight = 21;
+constexpr int kCompassCornerSize = 40;  // the compass panel's corner ellipse
 constexpr std::array<int, 4> kStatusPanelWidths = {150, 110, 110, 110};
 constexpr std::array<int, 5> kCounterTops = {44, 84, 124, 164, 204};
 constexpr std::array<const char*, 5> kCounterNames = {"ScoreDC", "ScoreVT", "ScoreDP", "ScoreRC",
@@ -76,6 +78,10 @@ void TForm_CL::CreateControls() {
     Surface = new TBoardSurface(*this, this);
     Surface->setObjectName(QStringLiteral("ClientArea"));
     setCentralWidget(Surface);
+    // The board holds the keyboard focus, so that the menu bar, once walked with
+    // the keyboard, gives it back (the window's keys are read by its filter).
+    Surface->setFocusPolicy(Qt::StrongFocus);
+    Surface->setFocus();
 
     Image1 = MakePicture(Surface, "Image1", QRect(228, 172, 137, 89));
 
@@ -88,11 +94,9 @@ void TForm_CL::CreateControls() {
     Display_Player = MakePicture(Surface, "Display_Player", QRect(310, 32, 69, 13));
     Display_Player->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    Panel1 = new QFrame(Surface);
+    Panel1 = new TRoundedFrame(Surface, kCompassCornerSize);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setFrameShape(QFrame::NoFrame);
     Panel1->setGeometry(128, 324, 169, 137);
-    Panel1->setAutoFillBackground(true);
     Panel1->setFont(AppFont(13));
     Boussole = MakePicture(Panel1, "Boussole", QRect(58, 47, 54, 55));
     SigleWest = MakePicture(Panel1, "SigleWest", QRect(23, 42, 20, 20));
@@ -107,12 +111,24 @@ void TForm_CL::CreateControls() {
     ButtonValid->setGeometry(318, 440, 75, 25);
     ButtonValid->hide();
     connect(ButtonValid, &QPushButton::clicked, this, &TForm_CL::ButtonValidClick);
+    NextPlayLabel = MakePicture(Surface, "NextPlayLabel", QRect(399, 446, 160, 13));
+    NextPlayLabel->setFont(AppFont(11, true));
+    // Yellow on a dark band, as the player label, readable on every texture.
+    QPalette nextPalette = NextPlayLabel->palette();
+    nextPalette.setColor(QPalette::WindowText, QColor(255, 255, 0));
+    nextPalette.setColor(QPalette::Window, QColor(16, 40, 16));
+    NextPlayLabel->setPalette(nextPalette);
+    NextPlayLabel->setAutoFillBackground(true);
+    NextPlayLabel->setMargin(3);
+    NextPlayLabel->hide();
 
     Panel2 = new QFrame(Surface);
     Panel2->setObjectName(QStringLiteral("Panel2"));
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setGeometry(24, 332, 81, 105);
     ImageTalon = MakePicture(Panel2, "ImageTalon", QRect(0, 0, 81, 105));
+    ImageTalon->setAccessibleName(QStringLiteral("Talon : aucune carte posée"));
+    Boussole->setAccessibleName(QStringLiteral("Boussole"));
     ImageTalon->installEventFilter(this);
 }
 
@@ -171,47 +187,54 @@ void TForm_CL::CreateMenus() {
         menu->addSeparator()->setObjectName(QString::fromUtf8(name));
     };
 
-    MenuPlay = bar->addMenu(QStringLiteral("Jeu "));
+    MenuPlay = bar->addMenu(QStringLiteral("&Jeu "));
     MenuPlay->setObjectName(QStringLiteral("MenuPlay"));
-    MenuNewPlay = item(MenuPlay, "MenuNewPlay", "Nouvelle partie", ArtPaths::kMenuNewGame,
+    MenuNewPlay = item(MenuPlay, "MenuNewPlay", "&Nouvelle partie", ArtPaths::kMenuNewGame,
                        &TForm_CL::MenuNewPlayClick);
-    MenuLoadPlay = item(MenuPlay, "MenuLoadPlay", "Charger une partie", ArtPaths::kMenuLoad,
+    MenuLoadPlay = item(MenuPlay, "MenuLoadPlay", "&Charger une partie", ArtPaths::kMenuLoad,
                         &TForm_CL::MenuLoadPlayClick);
     MenuLoadPlay->setShortcut(Qt::Key_F2);
     separator(MenuPlay, "N6");
-    MenuStopPlay = item(MenuPlay, "MenuStopPlay", "Suspendre la partie", ArtPaths::kMenuStop,
+    MenuStopPlay = item(MenuPlay, "MenuStopPlay", "Sus&pendre la partie", ArtPaths::kMenuStop,
                         &TForm_CL::MenuStopPlayClick);
     separator(MenuPlay, "N1");
-    MenuSavePlay = item(MenuPlay, "MenuSavePlay", "Sauvegarder la partie", ArtPaths::kMenuSave,
+    MenuSavePlay = item(MenuPlay, "MenuSavePlay", "&Sauvegarder la partie", ArtPaths::kMenuSave,
                         &TForm_CL::MenuSavePlayClick);
     MenuSavePlay->setShortcut(Qt::Key_F3);
-    SaveAsPlay = item(MenuPlay, "SaveAsPlay", "Sauvegarder la partie sous...", ArtPaths::kMenuSave,
+    SaveAsPlay = item(MenuPlay, "SaveAsPlay", "Sauvegarder la partie so&us...", ArtPaths::kMenuSave,
                       &TForm_CL::SaveAsPlayClick);
+    separator(MenuPlay, "N7");
+    MenuHint = item(MenuPlay, "MenuHint", "C&onseil", nullptr, &TForm_CL::MenuHintClick);
+    MenuHint->setShortcut(Qt::Key_H);
+    MenuHint->setAutoRepeat(false);
+    MenuHint->setEnabled(false);
     separator(MenuPlay, "N2");
     MenuQuit =
-        item(MenuPlay, "MenuQuit", "Quitter le Corbelune", nullptr, &TForm_CL::MenuQuitClick);
+        item(MenuPlay, "MenuQuit", "&Quitter le Corbelune", nullptr, &TForm_CL::MenuQuitClick);
     MenuPlay->setDefaultAction(MenuQuit);
     MenuQuit->setFont(AppFont(11, true));  // the default item reads in bold whatever the style
 
-    MenuOptions = bar->addMenu(QStringLiteral("Options"));
+    MenuOptions = bar->addMenu(QStringLiteral("&Options"));
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
-    ConfigConfort = item(MenuOptions, "ConfigConfort", "Confort", ArtPaths::kMenuSettings,
+    ConfigConfort = item(MenuOptions, "ConfigConfort", "C&onfort", ArtPaths::kMenuSettings,
                          &TForm_CL::ConfigConfortClick);
-    ConfigGame = item(MenuOptions, "ConfigGame", "Configuration du jeu", ArtPaths::kMenuSettings,
+    ConfigGame = item(MenuOptions, "ConfigGame", "Con&figuration du jeu", ArtPaths::kMenuSettings,
                       &TForm_CL::ConfigGameClick);
     separator(MenuOptions, "N4");
-    VisuScores = item(MenuOptions, "VisuScores", "Scores et Classement", nullptr,
+    VisuScores = item(MenuOptions, "VisuScores", "&Scores et Classement", nullptr,
                       &TForm_CL::VisuScoresClick);
-    VisuTalon = item(MenuOptions, "VisuTalon", "Visu Talon", nullptr, &TForm_CL::VisuTalonClick);
+    VisuTalon = item(MenuOptions, "VisuTalon", "&Visu Talon", nullptr, &TForm_CL::VisuTalonClick);
     VisuTalon->setEnabled(false);
 
-    MenuHelp = bar->addMenu(QStringLiteral("Aide"));
+    MenuHelp = bar->addMenu(QStringLiteral("&Aide"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));
     HelpContents1 = item(MenuHelp, "MenuHelp1", "&Rubriques d'aide", ArtPaths::kMenuHelp,
                          &TForm_CL::HelpContents1Execute);
     HelpContents1->setToolTip(QStringLiteral("Rubriques d'aide"));
     HelpContents1->setShortcut(Qt::Key_F1);
-    MenuAbout = item(MenuHelp, "MenuAbout", "A propos...", nullptr, &TForm_CL::MenuAboutClick);
+    MenuStatistics = item(MenuHelp, "MenuStatistics", "&Statistiques", nullptr,
+                          &TForm_CL::MenuStatisticsClick);
+    MenuAbout = item(MenuHelp, "MenuAbout", "&A propos...", nullptr, &TForm_CL::MenuAboutClick);
 
     SysMenu_ = new SystemMenu(*this);
     // Installed after the system menu's filter, so the window sees every key first.
@@ -224,8 +247,19 @@ bool TForm_CL::eventFilter(QObject* watched, QEvent* event) {
     if (type == QEvent::KeyPress || type == QEvent::ShortcutOverride || type == QEvent::KeyRelease) {
         // Keys of this window only: the dialogs keep their own keys.
         auto* widget = qobject_cast<QWidget*>(watched);
-        if (widget && widget->window() == this) {
-            auto& key = *static_cast<QKeyEvent*>(event);
+        const bool ours = widget && widget->window() == this;
+        auto& key = *static_cast<QKeyEvent*>(event);
+        // Alt pressed and let go with no other key between opens the menu bar.
+        if (ours && type == QEvent::KeyPress) AltAlone = key.key() == Qt::Key_Alt;
+        if (ours && type == QEvent::KeyRelease && key.key() == Qt::Key_Alt) {
+            if (AltAlone && !key.isAutoRepeat()) OpenMenuBar();
+            AltAlone = false;
+            return true;
+        }
+        // The menu bar walked with the keyboard (a menu closed with Escape leaves
+        // its title lit) keeps its own keys until no title is lit any more.
+        const bool menuBarKeys = menuBar()->hasFocus() && menuBar()->activeAction();
+        if (ours && !menuBarKeys) {
             if (type == QEvent::KeyRelease) {
                 FormKeyUp(key);
                 return true;

@@ -30,6 +30,7 @@ void TSequencerView::CommandsChanged(const CommandStates& commands) {
     actions.SaveAs->setEnabled(commands.SaveAs);
     actions.Quit->setEnabled(commands.Quit);
     actions.VisuTalon->setEnabled(commands.VisuTalon);
+    actions.Hint->setEnabled(commands.Hint);
     // Before the first show there is no system menu to reach yet.
     if (window_.WasShown()) ApplySystemMenu();
 }
@@ -59,7 +60,8 @@ void TSequencerView::ShowTalonViewer() {
 }
 
 void TSequencerView::ShowScores() {
-    OpenAnswering(new TFormScore(&window_, window_.GameState(), window_.SettingsRecord()),
+    OpenAnswering(new TFormScore(&window_, window_.GameState(), window_.SettingsRecord(),
+                                 window_.RoundsOfCurrentGame()),
                   &GameSequencer::ScoresClosed);
 }
 

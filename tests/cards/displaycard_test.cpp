@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include "cards/DisplayCard_CL.h"
@@ -151,6 +152,32 @@ TEST(CardDisplay, OnlyTheClickedSlotRepaints) {
     EXPECT_EQ(counter.paints[f.Picture(Card(0, 4))], 1);
 }
 
+TEST(CardDisplay, TheFocusMarkFramesTheFocusedCardInYellowBetweenBlackLines) {
+    DisplayFixture f;
+    f.SouthTurn({Card(0, 4), Card(1, 5), Card(2, 6)}, 4);
+    const QRect card = f.Picture(Card(0, 4))->geometry();
+    ASSERT_TRUE(f.display.FocusMark()->isVisible());
+    EXPECT_EQ(f.display.FocusMark()->geometry(), card);
+    QImage shot = f.display.grab().toImage();
+    const QPoint corner = card.topLeft();
+    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(0, card.height() / 2)), Qt::black));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), QColor(255, 255, 0)));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(4, card.height() / 2)), Qt::black));
+    // Inside the frame the card's own picture shows.
+    EXPECT_TRUE(SameRgb(shot.pixelColor(card.center()), FlatColour(Card(0, 4))));
+
+    f.table.Panel().MoveFocus(FocusMove::Next);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(f.display.FocusMark()->geometry(), f.Picture(Card(1, 5))->geometry());
+    shot = f.display.grab().toImage();
+    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), FlatColour(Card(0, 4))));
+
+    // Another seat's turn: no mark.
+    f.game.WaitingForHuman = false;
+    f.table.Panel().ShowHandFaceUp();
+    EXPECT_FALSE(f.display.FocusMark()->isVisible());
+}
+
 TEST(CardDisplay, ARightClickClaimsAndTheLabelTurnsAqua) {
     DisplayFixture f;
     f.SouthTurn({Card(0, 8), Card(1, 9)}, 8);
@@ -209,6 +236,54 @@ TEST(CardDisplay, AHumanTurnPlayedWithTheMouse) {
     EXPECT_EQ(f.game.Seats[kSouth].Hand.Count(), 1);
     EXPECT_EQ(f.label.text(), QString::fromUtf8(" sans Huit"));  // the run stops at the seven
     EXPECT_EQ(f.table.Statuses.back(), "Le tour de Ouest");
+}
+
+// The panel as a single fill through the rounded shape draws it.
+class WholeFillPanel final : public QWidget {
+public:
+    explicit WholeFillPanel(const QImage& background) : background_(background) {}
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QBrush(background_));
+        const qreal radius = kCardPanelCornerSize / 2.0;
+        painter.drawRoundedRect(QRectF(rect()), radius, radius);
+    }
+
+private:
+    QImage background_;
+};
+
+// The panel copies its rows between the corners from a picture made once and
+// fills only the corner bands through the rounded shape: the pixels are those
+// of the whole shape filled at once, corners included, whatever the size.
+TEST(CardDisplay, ThePreparedPanelRowsMatchTheWholeFill) {
+    QImage texture(37, 23, QImage::Format_RGB32);  // smaller than the panel: it tiles
+    for (int y = 0; y < texture.height(); ++y)
+        for (int x = 0; x < texture.width(); ++x)
+            texture.setPixelColor(x, y, QColor((x * 7 + y * 3) % 256, (x * y) % 256, (y * 11) % 256));
+    TGameState game;
+    TSettings settings;
+    SilentSound sound;
+    HeadlessTable table{game, settings, sound};
+    const std::vector<QImage> pictures = FlatPictures(CardLayoutFor(800));
+    for (const QSize size : {QSize(483, 363), QSize(301, 77)}) {
+        TCardDisplay display(nullptr, table.Panel(), pictures, nullptr, 800);
+        display.resize(size);
+        display.SetPanelBackground(texture);
+        WholeFillPanel reference(texture);
+        reference.resize(size);
+        const QImage shown = display.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage wanted = reference.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), size);
+        int differing = 0;
+        for (int y = 0; y < size.height(); ++y)
+            for (int x = 0; x < size.width(); ++x) differing += shown.pixel(x, y) != wanted.pixel(x, y);
+        EXPECT_EQ(differing, 0) << size.width() << "x" << size.height();
+    }
 }
 
 }  // namespace

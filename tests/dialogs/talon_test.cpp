@@ -123,4 +123,26 @@ TEST_F(TalonFixture, AutoCloseViewerHasNoButtonAndClosesByItself) {
     SaveGrab(&talon, "talon_small_auto");
 }
 
+TEST_F(TalonFixture, EachCardIsNamedForAScreenReader) {
+    const auto pictures = FlatCardPictures(82, 123);
+    TFormTalon talon(nullptr, Game, Settings, pictures, false, 1024);
+    const std::array<const char*, 4> names = {"roi de coeur", "as de trèfle", "sept de carreau",
+                                              "huit de pique"};
+    for (std::size_t k = 0; k < 4; ++k)
+        EXPECT_EQ(talon.CardImages[k]->accessibleName(), QString::fromUtf8(names[k])) << k;
+}
+
+TEST_F(TalonFixture, TheViewerTheCommandOpensClosesWithEnterAndEscape) {
+    const auto pictures = FlatCardPictures(82, 123);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        TFormTalon talon(nullptr, Game, Settings, pictures, false, 1024);
+        QTimer::singleShot(0, &talon, [&] {
+            QWidget* target = talon.focusWidget() ? talon.focusWidget() : &talon;
+            QTest::keyClick(target, key);
+        });
+        talon.exec();
+        EXPECT_FALSE(talon.isVisible()) << key;
+    }
+}
+
 }  // namespace

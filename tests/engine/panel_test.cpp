@@ -231,7 +231,8 @@ INSTANTIATE_TEST_SUITE_P(
                       kJack,
                       false,
                       0,
-                      {kTenOfDiamonds}},
+                      {kTenOfDiamonds},
+                      "Le dix de carreau est posé sans prendre la case : clic droit pour la prendre"},
         SelectionCase{"ClaimTakenBackBlanksTheLabel",
                       {kSevenOfDiamonds},
                       kSeven,
@@ -260,7 +261,8 @@ INSTANTIATE_TEST_SUITE_P(
                       kJack,
                       false,
                       0,
-                      {kTenOfDiamonds}},
+                      {kTenOfDiamonds},
+                      "Le dix de carreau est posé sans prendre la case : clic droit pour la prendre"},
         SelectionCase{"QueenOfSpadesClaimedUnderAFreeStart",
                       {Clubs(kTwo), kQueenOfSpades},
                       kTwo,
@@ -585,6 +587,105 @@ TEST(SeatDisplay, RebuildsOnlyWhenTheSeatChangesAndRaisesPanelReadyForTheHuman) 
     f.game.CurrentSeat = kNorth;
     f.table.ShowCurrentSeat();
     EXPECT_EQ(f.Panel().Face(), PanelFace::FaceUp);
+}
+
+// ---- The keyboard ----------------------------------------------------------------------
+
+TEST(Keyboard, TheMarkStartsOnThePlayableCardMovesInDisplayOrderAndWraps) {
+    TableFixture f;
+    // Slots: two of clubs, five of clubs (covered), five of hearts, nine of spades.
+    f.SouthTurn({Clubs(kTwo), Clubs(kFive), Hearts(kFive), Spades(kNine)}, kFive, false);
+    CardPanel& panel = f.Panel();
+    EXPECT_EQ(panel.FocusedSlot(), f.SlotOf(Hearts(kFive)));  // the covered five cannot go down
+    const std::vector<std::pair<FocusMove, CardNo>> moves = {
+        {FocusMove::Next, Spades(kNine)},     {FocusMove::Next, Clubs(kTwo)},
+        {FocusMove::Previous, Spades(kNine)}, {FocusMove::First, Clubs(kTwo)},
+        {FocusMove::Next, Clubs(kFive)},      {FocusMove::Last, Spades(kNine)},
+    };
+    for (const auto& [move, card] : moves) {
+        panel.MoveFocus(move);
+        EXPECT_EQ(panel.FocusedSlot(), f.SlotOf(card));
+    }
+    // Nothing playable: the mark goes to the first card; a free start takes any top card.
+    f.SouthTurn({Clubs(kTwo), Spades(kNine)}, kKing, false);
+    EXPECT_EQ(panel.FocusedSlot(), 0);
+    f.SouthTurn({Clubs(kTwo), Hearts(kTwo), Spades(kNine)}, kKing, true);
+    EXPECT_EQ(panel.FocusedSlot(), f.SlotOf(Hearts(kTwo)));
+}
+
+TEST(Keyboard, SpaceAndShiftSpaceActAsTheTwoButtons) {
+    const std::vector<CardNo> hand = {Clubs(kNine), kTenOfDiamonds, Clubs(kJack), Hearts(kTwo)};
+    TableFixture clicks;
+    clicks.SouthTurn(hand, kNine, false);
+    clicks.Left(Clubs(kNine));
+    clicks.Right(kTenOfDiamonds);
+    clicks.Left(Clubs(kJack));  // a marked card put down unclaimed
+
+    TableFixture keys;
+    keys.SouthTurn(hand, kNine, false);
+    CardPanel& panel = keys.Panel();
+    panel.ActivateFocused(false);
+    panel.MoveFocus(FocusMove::Next);
+    panel.ActivateFocused(true);
+    panel.MoveFocus(FocusMove::Next);
+    panel.ActivateFocused(false);
+
+    EXPECT_EQ(keys.Selected(), clicks.Selected());
+    EXPECT_EQ(keys.Selected(), (std::vector<CardNo>{Clubs(kNine), kTenOfDiamonds, Clubs(kJack)}));
+    EXPECT_EQ(keys.game.ExpectedRank, clicks.game.ExpectedRank);
+    EXPECT_EQ(keys.game.PlayedMarked, clicks.game.PlayedMarked);
+    EXPECT_EQ(keys.game.PlayedMarked, 1);  // the ten's compartment only
+    EXPECT_EQ(keys.table.Announcements, clicks.table.Announcements);
+    EXPECT_EQ(keys.table.Label,
+              "Le valet de trèfle est posé sans prendre la case : clic droit pour la prendre");
+    EXPECT_EQ(panel.NextPlayText(), "À jouer : Dame");
+}
+
+TEST(Keyboard, NothingMovesOrActsOutsideTheHumansTurnOrOnAnotherHand) {
+    TableFixture f;
+    f.settings.ShowOpponentCards = true;
+    f.Give(kWest, {Clubs(kFive), Clubs(kSix)});
+    f.SouthTurn({Clubs(kNine), Hearts(kTen)}, kNine, false);
+    CardPanel& panel = f.Panel();
+    ASSERT_EQ(panel.FocusedSlot(), 0);
+    // Another seat's hand, shown face up: no mark, no key acts.
+    f.game.CurrentSeat = kWest;
+    panel.ShowHandFaceUp();
+    EXPECT_EQ(panel.FocusedSlot(), -1);
+    panel.MoveFocus(FocusMove::Next);
+    panel.ActivateFocused(false);
+    EXPECT_EQ(panel.FocusedSlot(), -1);
+    EXPECT_TRUE(f.Selected().empty());
+    // Back to South: the mark comes back; once the turn is over the keys do nothing.
+    f.game.CurrentSeat = kSouth;
+    panel.ShowHandFaceUp();
+    EXPECT_EQ(panel.FocusedSlot(), 0);
+    f.game.WaitingForHuman = false;
+    panel.ActivateFocused(false);
+    panel.MoveFocus(FocusMove::Next);
+    EXPECT_TRUE(f.Selected().empty());
+    EXPECT_EQ(f.game.ExpectedRank, kNine);
+    EXPECT_EQ(panel.NextPlayText(), "");
+}
+
+TEST(Keyboard, TheRankToPlayFollowsTheSelection) {
+    TableFixture f;
+    f.SouthTurn({Clubs(kQueen), Clubs(kKing), Hearts(kTwo)}, kQueen, true);
+    EXPECT_EQ(f.Panel().NextPlayText(), "Sélection libre");
+    f.Left(Clubs(kQueen));
+    EXPECT_EQ(f.Panel().NextPlayText(), "À jouer : Roi");
+    f.Left(Clubs(kKing));
+    EXPECT_EQ(f.Panel().NextPlayText(), "Roi posé : Valider");
+    f.Panel().CancelSelection();
+    EXPECT_EQ(f.Panel().NextPlayText(), "Sélection libre");
+}
+
+TEST(CardNames, AsTheGameSaysThem) {
+    EXPECT_EQ(CardName(kTenOfDiamonds), "dix de carreau");
+    EXPECT_EQ(CardName(Clubs(kAce)), "as de trèfle");
+    EXPECT_EQ(CardName(Hearts(kKing)), "roi de coeur");
+    EXPECT_EQ(CardName(kQueenOfSpades), "dame de pique");
+    EXPECT_EQ(CardName(kNoCard), "");
 }
 
 }  // namespace

@@ -311,4 +311,81 @@ TEST(PlayTurns, AStopWhileWaitingForTheHumanSkipsTheValidation) {
     EXPECT_FALSE(f.table.ValidVisible);
 }
 
+// ---- The hint ----------------------------------------------------------------------------
+
+struct HintCase {
+    const char* name;
+    std::vector<CardNo> hand;
+    int expected;
+    bool freeStart;
+    std::array<std::int32_t, 5> pots;
+    std::vector<CardNo> clickedBefore;  // a selection the hint replaces
+    std::vector<CardNo> want;
+    MarkedSet wantClaimed;
+    bool kingCloses;  // the computer then opens again in the same turn
+};
+
+class Hint : public ::testing::TestWithParam<HintCase> {};
+
+std::vector<CardNo> Sorted(std::vector<CardNo> cards) {
+    std::sort(cards.begin(), cards.end());
+    return cards;
+}
+
+TEST_P(Hint, SelectsForSouthWhatAComputerSeatPutsDown) {
+    const HintCase& c = GetParam();
+    PlayFixture south;
+    south.game.Pots = c.pots;
+    south.SouthTurn(c.hand, c.expected, c.freeStart);
+    for (CardNo card : c.clickedBefore) south.Left(card);
+    const int selected = south.Panel().SelectAsComputer();
+    EXPECT_EQ(selected, static_cast<int>(c.want.size()));
+    EXPECT_EQ(Sorted(south.Selected()), Sorted(c.want));
+    EXPECT_EQ(south.game.PlayedMarked, c.wantClaimed);
+
+    if (c.kingCloses) return;
+    // The same position in West's seat, played by the worker.
+    PlayFixture west;
+    west.Give(kWest, c.hand);
+    west.game.Pots = c.pots;
+    west.game.ExpectedRank = static_cast<std::int16_t>(c.expected);
+    west.game.FreeStart = c.freeStart;
+    west.Play(kWest, 1);
+    std::vector<CardNo> putDown;
+    for (CardNo card : c.hand)
+        if (!west.game.Seats[kWest].Hand.Contains(card)) putDown.push_back(card);
+    EXPECT_EQ(Sorted(putDown), Sorted(south.Selected()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Positions, Hint,
+    ::testing::Values(
+        HintCase{"ContinuesToTheGapWithTheLaterFive",
+                 {Clubs(kFour), Clubs(kFive), Hearts(kFive), Spades(kSix), Clubs(kTen)},
+                 kFour, false, {}, {},
+                 {Clubs(kFour), Hearts(kFive), Spades(kSix)}, 0, false},
+        HintCase{"FreeStartRunsUpToTheSevenOfDiamondsAndClaimsIt",
+                 {Clubs(kFive), Spades(kSix), Diamonds(kSeven), Clubs(kNine), Hearts(kTen),
+                  Hearts(kJack), Hearts(kQueen)},
+                 kTwo, true, {10, 20, 30, 40, 50}, {},
+                 {Clubs(kFive), Spades(kSix), Diamonds(kSeven)}, 1 << 4, false},
+        HintCase{"FreeStartWithoutAMarkedCardTakesTheBestRun",
+                 {Clubs(kTwo), Hearts(kThree), Spades(kEight)},
+                 kTwo, true, {}, {}, {Spades(kEight)}, 0, false},
+        HintCase{"TwoCompartmentsClaimedInOneRun",
+                 {Clubs(kNine), Diamonds(kTen), Clubs(kJack), Hearts(kTwo)},
+                 kNine, false, {10, 20, 30, 40, 50}, {},
+                 {Clubs(kNine), Diamonds(kTen), Clubs(kJack)}, 0b11, false},
+        HintCase{"NothingWhenSouthCannotContinue",
+                 {Clubs(kTwo), Hearts(kNine)}, kFive, false, {}, {}, {}, 0, false},
+        HintCase{"ASelectionAlreadyMadeIsReplaced",
+                 {Clubs(kTwo), Clubs(kThree), Spades(kEight)},
+                 kAce, true, {}, {Clubs(kTwo)}, {Spades(kEight)}, 0, false},
+        HintCase{"AKingClosesTheRun",
+                 {Diamonds(kJack), Hearts(kQueen), Clubs(kKing), Clubs(kTwo), Diamonds(kThree),
+                  Spades(kEight)},
+                 kJack, false, {}, {},
+                 {Diamonds(kJack), Hearts(kQueen), Clubs(kKing)}, 0, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

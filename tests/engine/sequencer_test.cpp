@@ -386,6 +386,32 @@ TEST(Sequencer, ClicksOutsideTheHumansTurnChangeNothing) {
     EXPECT_GT(clicks, 10);
 }
 
+// "Conseil" is enabled exactly while South's turn waits; a whole game played
+// with the hint alone goes through every rule of the game's invariants.
+TEST(Sequencer, AWholeGamePlayedWithTheHintAloneAndTheHintOnlyOnSouthsTurn) {
+    ThreadedGame g(23, 0.001);
+    int hinted = 0;
+    std::vector<std::string> wrong;
+    g.HumanTurn = [&] {
+        if (!g.View().Commands.Hint) wrong.push_back("disabled on South's turn");
+        g.Sequencer().Hint();
+        hinted += g.Table().Panel().NoCardSelected() ? 0 : 1;
+        g.Sequencer().Validate();
+        if (g.View().Commands.Hint) wrong.push_back("still enabled after Valider");
+        return true;
+    };
+    g.Sequencer().NewGame();
+    ASSERT_TRUE(g.RunUntil([&] {
+        if (g.View().Commands.Hint && !g.Game().WaitingForHuman)
+            wrong.push_back(std::string("enabled in ") + PhaseName(g.Sequencer().Phase()));
+        return g.View().PhaseCounts[GamePhase::GameEnd] > 0 && g.Session().AtRest();
+    }));
+    EXPECT_TRUE(g.Failures().empty()) << g.Failures().front();
+    EXPECT_TRUE(wrong.empty()) << wrong.front();
+    EXPECT_GT(hinted, 5);
+    EXPECT_FALSE(g.View().Commands.Hint);
+}
+
 // The game's end names the winner with the scores; the status bar says the
 // same points, also when the last round's payments were cancelled (a paying
 // seat would have fallen to nothing, the winner keeps its credit).

@@ -58,24 +58,26 @@ TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsPicturesAndShortcuts) {
         QKeySequence Shortcut;
     };
     const std::vector<Row> rows = {
-        {"MenuNewPlay", "Nouvelle partie", true, {}},
-        {"MenuLoadPlay", "Charger une partie", true, QKeySequence(Qt::Key_F2)},
-        {"MenuStopPlay", "Suspendre la partie", true, {}},
-        {"MenuSavePlay", "Sauvegarder la partie", true, QKeySequence(Qt::Key_F3)},
-        {"SaveAsPlay", "Sauvegarder la partie sous...", true, {}},
-        {"MenuQuit", "Quitter le Corbelune", false, {}},
-        {"ConfigConfort", "Confort", true, {}},
-        {"ConfigGame", "Configuration du jeu", true, {}},
-        {"VisuScores", "Scores et Classement", false, {}},
-        {"VisuTalon", "Visu Talon", false, {}},
+        {"MenuNewPlay", "&Nouvelle partie", true, {}},
+        {"MenuLoadPlay", "&Charger une partie", true, QKeySequence(Qt::Key_F2)},
+        {"MenuStopPlay", "Sus&pendre la partie", true, {}},
+        {"MenuSavePlay", "&Sauvegarder la partie", true, QKeySequence(Qt::Key_F3)},
+        {"SaveAsPlay", "Sauvegarder la partie so&us...", true, {}},
+        {"MenuQuit", "&Quitter le Corbelune", false, {}},
+        {"ConfigConfort", "C&onfort", true, {}},
+        {"ConfigGame", "Con&figuration du jeu", true, {}},
+        {"VisuScores", "&Scores et Classement", false, {}},
+        {"VisuTalon", "&Visu Talon", false, {}},
         {"MenuHelp1", "&Rubriques d'aide", true, QKeySequence(Qt::Key_F1)},
-        {"MenuAbout", "A propos...", false, {}},
+        {"MenuAbout", "&A propos...", false, {}},
+        {"MenuStatistics", "&Statistiques", false, {}},
+        {"MenuHint", "C&onseil", false, QKeySequence(Qt::Key_H)},
     };
     int shortcuts = 0;
     for (QAction* menu : Window->menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
             if (!action->shortcut().isEmpty()) ++shortcuts;
-    EXPECT_EQ(shortcuts, 3);  // F1, F2 and F3 only
+    EXPECT_EQ(shortcuts, 4);  // F1, F2, F3 and the hint's H only
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         QAction* action = Item(row.Name);
@@ -88,14 +90,14 @@ TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsPicturesAndShortcuts) {
         EXPECT_EQ(action->shortcut(), row.Shortcut);
     }
     auto* play = Window->findChild<QMenu*>(QStringLiteral("MenuPlay"));
-    EXPECT_EQ(play->title(), QStringLiteral("Jeu "));
+    EXPECT_EQ(play->title(), QStringLiteral("&Jeu "));
     EXPECT_EQ(play->defaultAction(), Item("MenuQuit"));
     EXPECT_TRUE(Item("MenuQuit")->font().bold());
     EXPECT_EQ(Item("MenuHelp1")->toolTip(), QStringLiteral("Rubriques d'aide"));
     EXPECT_EQ(Window->findChild<QMenu*>(QStringLiteral("MenuOptions"))->title(),
-              QStringLiteral("Options"));
+              QStringLiteral("&Options"));
     EXPECT_EQ(Window->findChild<QMenu*>(QStringLiteral("MenuHelp"))->title(),
-              QStringLiteral("Aide"));
+              QStringLiteral("&Aide"));
 }
 
 // ---- Enabled state by phase ---------------------------------------------------------
@@ -468,6 +470,11 @@ TEST_F(CommandsTest, HelpShowsTheFileInItsOwnWindowOrSaysItIsMissing) {
     const QString text = help->Browser()->toPlainText();
     EXPECT_TRUE(text.contains(QStringLiteral("Valider"))) << text.left(200).toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Sauvegarder la partie")));
+    // It teaches how to start, what the table shows and the keys of a turn.
+    for (const char* taught : {"Pour commencer", "Nouvelle partie", "dernière carte posée",
+                               "aiguille", "orange", "Maj+Espace", "Tab", "Conseil", "F10",
+                               "Alt+J", "sans prendre la case"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(taught))) << taught;
     // The window is reused, and the game's menu still answers.
     Window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
