@@ -40,6 +40,15 @@ const CardLayout& CardLayoutFor(int screenWidth) {
     return CardLayoutOf(LayoutClassFor(screenWidth));
 }
 
+QRect SlotsArea(const CardLayout& layout) {
+    QRect area;
+    const int deepest = layout.StackOffset.back();
+    for (std::size_t k = 0; k < layout.SlotLeft.size(); ++k)
+        area |= QRect(layout.SlotLeft[k], layout.SlotTop[k], layout.CardWidth,
+                      layout.CardHeight + deepest);
+    return area;
+}
+
 const ControlPlacement& PlacementOf(LayoutClass layout) {
     return layout == LayoutClass::Large ? kLargePlacement : kSmallPlacement;
 }

@@ -33,6 +33,9 @@ struct ControlPlacement {
 constexpr int kCardPanelCornerSize = 35;
 
 const CardLayout& CardLayoutFor(int screenWidth);
+// The part of the card panel where cards can lie: every slot at its deepest stacking,
+// in the panel's own coordinates.
+QRect SlotsArea(const CardLayout& layout);
 const CardLayout& CardLayoutOf(LayoutClass layout);
 const ControlPlacement& PlacementFor(int screenWidth);
 const ControlPlacement& PlacementOf(LayoutClass layout);

@@ -1,10 +1,67 @@
 #include "cards/DisplayCard_CL.h"
 
+#include <cmath>
+
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "cards/CardDrawing.h"
 #include "cards/CardPictures.h"
+
+namespace {
+
+// The keyboard's mark: a yellow frame between two black lines over the card's
+// edge, readable on a white face, a highlighted one and every texture.
+class TFocusMark final : public QWidget {
+public:
+    explicit TFocusMark(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("FocusMark"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setAttribute(Qt::WA_NoSystemBackground);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        const QRect r = rect();
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawRect(r.adjusted(0, 0, -1, -1));
+        painter.drawRect(r.adjusted(4, 4, -5, -5));
+        painter.setPen(QPen(QColor(255, 255, 0), 3));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRectF(r).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
+};
+
+// The dynamic property that marks the card under the keyboard's mark.
+constexpr char kKeyFocus[] = "keyFocus";
+
+// A card of the panel as a screen reader sees it: a list item named like the
+// game names its cards, selectable, with its selection as its state.
+class TCardAccessible final : public QAccessibleWidget {
+public:
+    explicit TCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::ListItem) {}
+    QAccessible::State state() const override {
+        QAccessible::State st = QAccessibleWidget::state();
+        const auto* card = static_cast<const TCardImage*>(widget());
+        st.selectable = true;
+        st.selected = card->Selected;
+        st.focusable = true;
+        st.focused = card->property(kKeyFocus).toBool();
+        return st;
+    }
+};
+
+QAccessibleInterface* CardAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("TCardImage") && object && object->isWidgetType())
+        return new TCardAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+}  // namespace
 
 TCardDisplay::TCardDisplay(QWidget* parent, CardPanel& panel,
                            const std::vector<QImage>& cardPictures, QLabel* announceLabel,
@@ -28,6 +85,13 @@ TCardDisplay::TCardDisplay(QWidget* parent, CardPanel& panel,
         picture->hide();
         slots_[static_cast<std::size_t>(i)] = picture;
     }
+    focusMark_ = new TFocusMark(this);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(CardAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setAccessibleName(QStringLiteral("Cartes"));
     panel_.SetView(this);
 }
 
@@ -42,6 +106,7 @@ void TCardDisplay::SetScreenWidth(int screenWidth) {
 
 void TCardDisplay::SetPanelBackground(const QImage& background) {
     panelBackground_ = background;
+    panelMiddle_ = QImage();
     update();
 }
 
@@ -76,7 +141,20 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
         return;
     }
     picture->CardValue = panel_.Face() == PanelFace::FaceUp ? model.Rank : std::int16_t{-1};
+    const bool selectionChanged = picture->Selected != model.Selected;
     picture->Selected = model.Selected;
+    const QString name = model.Picture == kNoCard
+                             ? QStringLiteral("carte cachée")
+                             : QString::fromStdString(CardName(model.Picture));
+    if (picture->accessibleName() != name) picture->setAccessibleName(name);
+    const QString state = model.Selected ? QStringLiteral("sélectionnée") : QString();
+    if (picture->accessibleDescription() != state) picture->setAccessibleDescription(state);
+    if (selectionChanged) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(picture, changed);
+        QAccessible::updateAccessibility(&event);
+    }
     picture->Selectable = model.Selectable;
     picture->resize(layout_->CardWidth, layout_->CardHeight);
     const auto column = static_cast<std::size_t>(model.Column);
@@ -90,6 +168,33 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
 
 void TCardDisplay::PanelRebuilt() {
     for (int i = 0; i < kHandSlots; ++i) DrawSlot(i, false);
+    markedSlot_ = -1;
+    HumanTurnChanged();
+}
+
+void TCardDisplay::HumanTurnChanged() {
+    const int slot = panel_.FocusedSlot();
+    TCardImage* picture = slot >= 0 && slot < kHandSlots ? slots_[static_cast<std::size_t>(slot)]
+                                                         : nullptr;
+    if (picture && picture->isHidden()) picture = nullptr;
+    for (TCardImage* each : slots_) each->setProperty(kKeyFocus, each == picture);
+    if (!picture) {
+        focusMark_->hide();
+        markedSlot_ = -1;
+    } else {
+        // Moved only when it must: every move repaints the cards beneath.
+        if (focusMark_->isHidden() || focusMark_->geometry() != picture->geometry()) {
+            focusMark_->setGeometry(picture->geometry());
+            focusMark_->raise();
+            focusMark_->show();
+        }
+        if (markedSlot_ != slot) {
+            markedSlot_ = slot;
+            QAccessibleEvent event(picture, QAccessible::Focus);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
+    emit TurnChanged();
 }
 
 void TCardDisplay::SlotChanged(int slot) {
@@ -106,8 +211,35 @@ void TCardDisplay::Announce(const std::string& utf8Text, Rgb colour) {
 
 void TCardDisplay::paintEvent(QPaintEvent*) {
     if (panelBackground_.isNull()) return;
+    // A rounded rectangle over the board, its corners smoothed, the board showing
+    // around them.
     QPainter painter(this);
-    painter.drawImage(0, 0, panelBackground_);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QBrush(panelBackground_));
+    const qreal radius = kCardPanelCornerSize / 2.0;
+    const QRectF whole(rect());
+    // Between the corners every pixel of an opaque background is covered whole:
+    // those rows are the background itself, copied from a picture made once.
+    // Only the bands of the corners are filled through the rounded shape.
+    const int band = static_cast<int>(std::ceil(radius)) + 1;
+    const int middle = height() - 2 * band;
+    if (panelBackground_.hasAlphaChannel() || middle <= 0) {
+        painter.drawRoundedRect(whole, radius, radius);
+        return;
+    }
+    if (panelMiddle_.size() != QSize(width(), middle)) {
+        panelMiddle_ = QImage(width(), middle, QImage::Format_RGB32);
+        QPainter rows(&panelMiddle_);
+        rows.setBrushOrigin(0, -band);  // the texture lies as it does on the panel
+        rows.fillRect(panelMiddle_.rect(), QBrush(panelBackground_));
+    }
+    painter.setClipRect(QRect(0, 0, width(), band));
+    painter.drawRoundedRect(whole, radius, radius);
+    painter.setClipRect(QRect(0, band + middle, width(), band));
+    painter.drawRoundedRect(whole, radius, radius);
+    painter.setClipping(false);
+    painter.drawImage(0, band, panelMiddle_);
 }
 
 void TCardDisplay::mousePressEvent(QMouseEvent* event) {

@@ -48,6 +48,7 @@ TAttribForm::TAttribForm(QWidget* mainWindow, const TGameState& game, const TSet
     setLineWidth(1);
 
     const int ox = (kWidth - kContentWidth) / 2;
+    ContentLeft = ox;
     const int oy = (kHeight - kContentHeight) / 2;
 
     auto* panel2 = new QFrame(this);
@@ -183,31 +184,47 @@ void TAttribForm::showEvent(QShowEvent* event) {
 }
 
 bool TAttribForm::eventFilter(QObject* watched, QEvent* event) {
-    const bool reshaped = event->type() == QEvent::Resize || event->type() == QEvent::Move;
-    if (reshaped && (watched == parentWidget() || (watched == WatchedCards && isVisible())))
-        CentreOnParent();
+    if (event->type() == QEvent::Resize && watched == parentWidget()) CentreOnParent();
     return QFrame::eventFilter(watched, event);
+}
+
+void TAttribForm::KeepClearOf(const QRect& cardPanel, const QRect& cards) {
+    CardPanelArea = cardPanel;
+    CardsArea = cards;
+    if (isVisible()) CentreOnParent();
+}
+
+void TAttribForm::SetPanelWidth(int width) {
+    if (width == this->width()) return;
+    const int contentLeft = (width - kContentWidth) / 2;
+    const QPoint shift(contentLeft - ContentLeft, 0);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        child->move(child->pos() + shift);
+    ContentLeft = contentLeft;
+    setFixedWidth(width);
 }
 
 void TAttribForm::CentreOnParent() {
     QWidget* parent = parentWidget();
     if (!parent) return;
-    QRect place((parent->width() - width()) / 2, (parent->height() - height()) / 2, width(),
-                height());
     // The panel counts the cards of the card panel: it goes beside them, over the board's
-    // left part, centred in the room left of the cards, or as far left as the window allows
-    // when that room is narrower than the panel.
-    QWidget* cards = parent->findChild<QWidget*>(QStringLiteral("CardPanel"));
-    if (cards) {
-        if (!WatchedCards) {
-            cards->installEventFilter(this);
-            WatchedCards = cards;
+    // left part, centred in the room left of the card panel; where that room is narrower
+    // than the panel, at the window's left edge, narrowed (down to its controls) so that
+    // it covers no place a card can lie.
+    int width = kWidth;
+    QRect place((parent->width() - width) / 2, (parent->height() - height()) / 2, width,
+                height());
+    if (place.intersects(CardPanelArea)) {
+        if (CardPanelArea.left() >= kWidth) {
+            place.moveLeft((CardPanelArea.left() - kWidth) / 2);
+        } else {
+            width = std::clamp(CardsArea.left(), kContentWidth + 2 * lineWidth(), kWidth);
+            place.setLeft(0);
+            place.setWidth(width);
         }
-        const QRect cardRect(cards->mapTo(parent, QPoint()), cards->size());
-        if (place.intersects(cardRect))
-            place.moveLeft(std::max(0, (cardRect.left() - width()) / 2));
     }
-    place.moveLeft(std::clamp(place.left(), 0, std::max(0, parent->width() - width())));
+    SetPanelWidth(width);
+    place.moveLeft(std::clamp(place.left(), 0, std::max(0, parent->width() - width)));
     place.moveTop(std::clamp(place.top(), 0, std::max(0, parent->height() - height())));
     move(place.topLeft());
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <QFrame>
-#include <QPointer>
+#include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
@@ -46,6 +46,11 @@ public:
 
     void SetPauseScale(double scale) { PauseScale = scale; }
 
+    // Where the card panel lies in the window and, inside it, where its cards can lie
+    // (window coordinates). The panel stays beside the card panel when there is room,
+    // otherwise beside its cards, narrowed down to its content where it must.
+    void KeepClearOf(const QRect& cardPanel, const QRect& cards);
+
     // The controls, by their form names.
     QLabel* StaticText5 = nullptr;  // message line
     QLabel* WinnerText = nullptr;
@@ -65,9 +70,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Vertically centred on the window, beside the card panel (the window's child
-    // "CardPanel") rather than over it, inside the window.
+    // Vertically centred on the window, beside the card panel rather than over it,
+    // inside the window.
     void CentreOnParent();
+    // Width `width`, the controls kept centred in it.
+    void SetPanelWidth(int width);
     // The next step of the doubling message, after ms (times PauseScale).
     void ChargeStepAfter(int ms);
     void ChargeStep();
@@ -80,5 +87,7 @@ private:
     int ChargeStage = 0;  // 0 none, 1 before the message, 2 shown, 3 after it
     QString ChargeMessage;
     std::function<void()> ChargeCleared;
-    QPointer<QWidget> WatchedCards;  // the card panel, followed when it moves
+    QRect CardPanelArea;  // window coordinates; empty until the window says
+    QRect CardsArea;
+    int ContentLeft = 0;  // left edge of the controls' area
 };

@@ -3,13 +3,17 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QPainter>
 #include <QSlider>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -63,8 +67,35 @@ void MakeBlue(QWidget* widget) {
     widget->setPalette(palette);
 }
 
+// A delay bar draws its ticks close to its groove, as a track bar does, so that the
+// captions above and below the bar stay clear of them; it takes the room of a bar with
+// ticks on both sides all the same.
+class TDelayBar final : public QSlider {
+public:
+    using QSlider::QSlider;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_SliderGroove | QStyle::SC_SliderHandle |
+                             QStyle::SC_SliderTickmarks;
+        if (isSliderDown()) {
+            option.activeSubControls = QStyle::SC_SliderHandle;
+            option.state |= QStyle::State_Sunken;
+        }
+        // The groove and the thumb stay centred where a click finds them.
+        option.rect = rect().adjusted(0, kTickInset, 0, -kTickInset);
+        style()->drawComplexControl(QStyle::CC_Slider, &option, &painter, this);
+    }
+
+private:
+    static constexpr int kTickInset = 8;
+};
+
 QSlider* DelayBar(const char* name, QWidget* parent, int left, int top) {
-    auto* bar = new QSlider(Qt::Horizontal, parent);
+    QSlider* bar = new TDelayBar(Qt::Horizontal, parent);
     bar->setObjectName(name);
     bar->setRange(1, 15);
     bar->setSingleStep(1);
@@ -109,9 +140,39 @@ TUpDown::TUpDown(int min, int max, QWidget* parent)
     connect(down_, &QToolButton::clicked, this, [this] { Step(-1); });
     connect(up_, &QToolButton::clicked, this, [this] { Step(+1); });
     setFixedSize(2 * kArrowSize, kArrowSize);
+    // Reached with Tab like the other controls; the arrows then step it.
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void TUpDown::SetPosition(int position) { position_ = std::clamp(position, min_, max_); }
+
+void TUpDown::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Down: Step(-1); break;
+        case Qt::Key_Right:
+        case Qt::Key_Up: Step(+1); break;
+        default: QWidget::keyPressEvent(event); break;
+    }
+}
+
+void TUpDown::focusInEvent(QFocusEvent* event) {
+    ShowFocus(true);
+    QWidget::focusInEvent(event);
+}
+
+void TUpDown::focusOutEvent(QFocusEvent* event) {
+    ShowFocus(false);
+    QWidget::focusOutEvent(event);
+}
+
+void TUpDown::ShowFocus(bool focused) {
+    for (QToolButton* button : {down_, up_}) {
+        QPalette look = palette();
+        if (focused) look.setColor(QPalette::Button, look.color(QPalette::Highlight).lighter(150));
+        button->setPalette(look);
+    }
+}
 
 void TUpDown::Step(int delta) {
     SetPosition(position_ + delta);

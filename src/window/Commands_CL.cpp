@@ -12,9 +12,11 @@
 #include "cards/Textures.h"
 #include "dialogs/About_CL.h"
 #include "dialogs/Score_CL.h"
+#include "dialogs/Statistics_CL.h"
 #include "dialogs/Talon_CL.h"
 #include "dialogs/Config_CL.h"
 #include "savedgame/SavedGame_CL.h"
+#include "statistics/GameRecorder.h"
 #include "window/AppSetup.h"
 #include "window/HelpWindow.h"
 #include "window/Main_CL.h"
@@ -29,6 +31,27 @@ void TForm_CL::MenuLoadPlayClick() {
     std::string fileName = Settings.GameFileName;
     if (!ChooseGameFile(true, GameFileDialog(true), fileName)) return;
     Sequencer_->LoadGame(fileName);
+}
+
+void TForm_CL::OpenGameFile(const QString& fileName) {
+    if (!StartUpDone) {
+        FileToOpenAfterStartUp = fileName;
+        return;
+    }
+    if (!Sequencer_->Commands().LoadPlay || Sequencer_->AnyWorker()) {
+        // Said in a box that does not wait: the request comes from outside, the round goes on.
+        auto* box = new QMessageBox(
+            QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+            QString::fromUtf8("Arrêtez d'abord la partie en cours (Jeu → Suspendre la partie) "
+                              "pour charger « %1 ».")
+                .arg(QFileInfo(fileName).fileName()),
+            QMessageBox::Ok, this);
+        box->setObjectName(QStringLiteral("LoadRefusedBox"));
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+        return;
+    }
+    Sequencer_->LoadGame(fileName.toStdString());
 }
 
 bool TForm_CL::LoadGameFile(const std::string& fileName) {
@@ -115,8 +138,15 @@ void TForm_CL::ApplySettings() {
     south.update();
 }
 
+int TForm_CL::RoundsOfCurrentGame() const {
+    // The game in progress, or the one whose end the scores show; at rest the points are
+    // the starting ones, and before its first deal a new game has played nothing.
+    const bool shown = Statistics_->GameInProgress() || Sequencer_->Phase() == GamePhase::GameEnd;
+    return shown ? Statistics_->CurrentRounds() : 0;
+}
+
 void TForm_CL::VisuScoresClick() {
-    TFormScore scores(this, Game, Settings);
+    TFormScore scores(this, Game, Settings, RoundsOfCurrentGame());
     scores.exec();
 }
 
@@ -168,6 +198,14 @@ void TForm_CL::HelpContents1Execute() {
 void TForm_CL::MenuAboutClick() {
     TFormAbout about(this);  // kept above the game, centred on the desktop
     about.exec();
+}
+
+void TForm_CL::MenuStatisticsClick() {
+    TFormStatistics statistics(this, Settings, Statistics_->Current(), [this] {
+        Statistics_->ResetCurrent();
+        return Statistics_->Current();
+    });
+    statistics.exec();
 }
 
 void TForm_CL::ShowWarningBox(const QString& text) {

@@ -5,10 +5,14 @@
 #include <QCompleter>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QGraphicsDropShadowEffect>
+#include <QHeaderView>
 #include <QLabel>
-#include <QPainterPath>
-#include <QRegion>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeView>
+#include <algorithm>
 
 #include "engine/Const_CL.h"
 #include "settings/Windows1252.h"
@@ -38,14 +42,57 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
 }
 
 void ShowSeatLabels(const SeatLabelArray& labels, int seat) {
-    for (int s = 0; s < kSeatCount; ++s)
-        if (labels[static_cast<std::size_t>(s)])
-            SetSeatLabelLook(*labels[static_cast<std::size_t>(s)], s == seat);
+    for (int s = 0; s < kSeatCount; ++s) {
+        QLabel* label = labels[static_cast<std::size_t>(s)];
+        if (!label) continue;
+        SetSeatLabelLook(*label, s == seat);
+        // A screen reader reads the seat's name, then whose turn it is.
+        const QString turn = s == seat ? QStringLiteral("à son tour") : QString();
+        if (label->accessibleDescription() != turn) label->setAccessibleDescription(turn);
+    }
 }
 
 std::int16_t SouthLabelLeft(const std::string& playerNameUtf8) {
     const auto characters = static_cast<int>(Utf8Length(playerNameUtf8));
     return static_cast<std::int16_t>(85 - 7 * (characters / 2));
+}
+
+namespace {
+
+constexpr int kNameColumnRoom = 220;  // what the name column keeps, the others whole
+
+// The size, name and type of the saved games and the date they were written show whole:
+// the columns are fitted to their texts once the folder is read, and the dialog widened
+// for them as far as the screen allows.
+void FitColumnsNow(QFileDialog& dialog, QTreeView& tree) {
+    int others = 0;
+    for (int column = 1; column < tree.header()->count(); ++column) {
+        tree.resizeColumnToContents(column);
+        others += tree.header()->sectionSize(column);
+    }
+    const int wanted = others + kNameColumnRoom + tree.verticalScrollBar()->sizeHint().width();
+    const int missing = wanted - tree.viewport()->width();
+    if (missing <= 0) return;
+    int width = dialog.width() + missing;
+    if (const QScreen* screen = dialog.screen())
+        width = std::min(width, screen->availableGeometry().width());
+    dialog.resize(std::max(width, dialog.width()), dialog.height());
+}
+
+}  // namespace
+
+void FitFileColumns(QFileDialog& dialog) {
+    dialog.setViewMode(QFileDialog::Detail);
+    auto* tree = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    if (!tree || !model) return;
+    // Once per dialog: the connection lives as long as the dialog does.
+    if (!dialog.property("cl_fitsColumns").toBool()) {
+        dialog.setProperty("cl_fitsColumns", true);
+        QObject::connect(model, &QFileSystemModel::directoryLoaded, &dialog,
+                         [&dialog, tree] { FitColumnsNow(dialog, *tree); });
+    }
+    FitColumnsNow(dialog, *tree);
 }
 
 void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName) {
@@ -64,6 +111,7 @@ void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& ga
     const QFileInfo file(QString::fromStdString(gameFileName));
     dialog.setDirectory(file.absolutePath());
     dialog.selectFile(file.fileName());
+    FitFileColumns(dialog);
 }
 
 namespace {
@@ -88,8 +136,3 @@ bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName) {
     return true;
 }
 
-QRegion RoundedRegion(const QSize& size, int ellipse) {
-    QPainterPath path;
-    path.addRoundedRect(QRectF(0, 0, size.width(), size.height()), ellipse / 2.0, ellipse / 2.0);
-    return QRegion(path.toFillPolygon().toPolygon());
-}

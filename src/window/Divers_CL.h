@@ -6,7 +6,6 @@
 
 class QFileDialog;
 class QLabel;
-class QRegion;
 class QSize;
 struct TGameState;
 
@@ -29,6 +28,9 @@ std::int16_t SouthLabelLeft(const std::string& playerNameUtf8);
 // Shows it modally; on confirmation gameFileName := the chosen file and the
 // answer is true, on cancel gameFileName is left alone and the answer is false.
 bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName);
+// Fits the detail columns of a file dialog to their texts once its folder is read,
+// widening the dialog for them within the screen.
+void FitFileColumns(QFileDialog& dialog);
 // The dialog's settings for the mode, made anew before every use.
 void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName);
 
@@ -36,6 +38,3 @@ inline constexpr char kGameFileFilter[] = "Sauvegarde partie Corbelune (*.CL)";
 inline constexpr char kSaveGameTitle[] = "Sauvegarder la partie";
 inline constexpr char kLoadGameTitle[] = "Charger une partie";
 
-// The region of a rounded rectangle of `size` whose corners are ellipses of
-// ellipse x ellipse pixels (the clipping of the compass and card panels).
-QRegion RoundedRegion(const QSize& size, int ellipse);

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTimer>
+#include <utility>
 
 #include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
@@ -22,9 +23,12 @@
 #include "dialogs/Talon_CL.h"
 #include "dialogs/UnitSplash.h"
 #include "savedgame/SavedGame_CL.h"
+#include "statistics/GameRecorder.h"
 #include "window/AppSetup.h"
+#include "window/DialogGuard.h"
 #include "window/QtMainThread.h"
 #include "window/SequencerView.h"
+#include "window/StartupTrace.h"
 #include "window/SystemMenu.h"
 
 namespace {
@@ -33,7 +37,6 @@ constexpr int kMaxWindowHeight = 768;
 // The board is tiled with 12 x 16 tiles, more than the largest window.
 constexpr int kTileColumns = 12;
 constexpr int kTileRows = 16;
-constexpr int kCompassCornerSize = 40;
 constexpr char kSoundCollectionFile[] = "CL_Sound.dat";
 }  // namespace
 
@@ -54,6 +57,8 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     CreateControls();
     CreateMenus();
     CreateStatusBar();
+    new DialogMinimiseGuard(this);
+    StartupTrace::Step("controls, menus, status bar");
 
     // The gains dialog lives inside the window, hidden until a round end.
     GainsDialog_ = new TAttribForm(this, Game, Settings);
@@ -65,6 +70,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     // The sound player; the talon picture's work image and the panel
     // background are plain members.
     Sound = Env.Sound ? std::move(Env.Sound) : MakeGameSound();
+    StartupTrace::Step("gains dialog, sound player");
 
     // The card panel, given the card pictures, the player label and the sound
     // player, behind all other controls.
@@ -84,20 +90,27 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
         new TCardDisplay(Surface, *PanelModel, Pictures.ListCard, Display_Player, ScreenWidth);
     CardDisplay->setObjectName(QStringLiteral("CardPanel"));
     CardDisplay->lower();
+    connect(CardDisplay, &TCardDisplay::TurnChanged, this, &TForm_CL::ShowTurnHelp);
     SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
         Board_->ShowSeatLabelsFor(seat < kSeatCount ? seat : kNoSeatHighlighted);
     });
     Board_->AttachSeats(*SeatDisplay_);
     CreateSequencer();
+    StartupTrace::Step("board, card panel, sequencer");
 
     // The card pictures of this screen, and the placements of its layout.
     CheckScreenWidth();
+    StartupTrace::Step("card pictures");
     if (PicturesFailed) return;
     ApplyScreenLayout();
     PanelModel->ShowHandFaceUp();
+    StartupTrace::Step("layout");
 
     SetDefaultSettings(Settings);
     LoadSettings(Settings, [this](const std::string& text) { ShowPlainBox(text); });
+    StartupTrace::Step("settings");
+    Statistics_->Open();
+    StartupTrace::Step("statistics");
 
     CreateSeatLabels();
     Board_->AttachSeatLabels(SeatLabels);
@@ -113,6 +126,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     Sequencer_->PrepareTable();
 
     FollowPrimaryScreen();
+    StartupTrace::Step("window built");
 }
 
 TForm_CL::~TForm_CL() {
@@ -135,13 +149,17 @@ IMainThread& TForm_CL::MainThread() { return *MainThread_; }
 const CardLayout& TForm_CL::Layout() const { return CardLayoutFor(ScreenWidth); }
 
 void TForm_CL::CreateSequencer() {
+    GameRecorder::Options statistics;
+    if (!Env.StatisticsPath.empty()) statistics.Path = Env.StatisticsPath;
+    statistics.OnMessage = [this](const std::string& text) { ShowPlainBox(text); };
+    Statistics_ = std::make_unique<GameRecorder>(Settings, std::move(statistics));
     SequencerView_ = std::make_unique<TSequencerView>(*this);
     GameFiles files;
     files.Save = [this](const std::string&) { return SaveCurrentGame(); };
     files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };
     Sequencer_ = std::make_unique<GameSequencer>(SequencerParts{
         Game, Settings, *MainThread_, *Board_, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
-        std::move(files), Pacing_, Env.DealSeed},
+        std::move(files), Pacing_, Env.DealSeed, Statistics_.get()},
         WorkerMode{.Inline = false, .HumanTurn = {}, .TurnObserver = Env.TurnObserver});
     SequencerView_->Attach(*Sequencer_);
 }
@@ -206,8 +224,10 @@ void TForm_CL::ApplyScreenLayout() {
     Panel2->setGeometry(place.TalonPanel);
     ImageTalon->setGeometry(0, 0, place.TalonPanel.width(), place.TalonPanel.height());
     ButtonValid->move(place.ValidButton);
+    ShowTurnHelp();  // "À jouer" stays beside Valider
     CardDisplay->SetScreenWidth(ScreenWidth);
-    CardDisplay->setMask(RoundedRegion(CardDisplay->size(), kCardPanelCornerSize));
+    GainsDialog_->KeepClearOf(place.CardPanel,
+                              SlotsArea(CardLayoutFor(ScreenWidth)).translated(place.CardPanel.topLeft()));
 }
 
 void TForm_CL::FollowPrimaryScreen() {
@@ -248,16 +268,20 @@ void TForm_CL::showEvent(QShowEvent* event) {
 
 void TForm_CL::FormShow() {
     setWindowTitle(QString::fromUtf8(kApplicationTitle));
-    Panel1->setMask(RoundedRegion(Panel1->size(), kCompassCornerSize));
 
     // The commands were published before the system menu could be reached: its part now.
     SequencerView_->ApplySystemMenu();
 
+    StartupTrace::Step("first event after the show");
     ShowSplashScreen();
+    StartupTrace::Step("splash screen");
 
     Sound->LoadCollection(kSoundCollectionFile,
                           [this](const std::string& text) { ShowErrorBox(text); });
+    StartupTrace::Step("sounds");
     Board_->ShowSeatPoints();
+    StartUpDone = true;
+    if (!FileToOpenAfterStartUp.isEmpty()) OpenGameFile(std::exchange(FileToOpenAfterStartUp, {}));
 }
 
 void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
@@ -267,6 +291,10 @@ void TForm_CL::FormPaint(QWidget& surface, QPaintEvent& event) {
         TexturePixmapIndex = Settings.TextureIndex;
     }
     if (TexturePixmap.isNull()) return;
+    if (!FirstPaintTraced) {
+        FirstPaintTraced = true;
+        StartupTrace::Step("first paint of the board");
+    }
     const QRect board(0, 0, kTextureWidth * kTileColumns, kTextureHeight * kTileRows);
     const QRect area = event.rect() & board;
     QPainter painter(&surface);

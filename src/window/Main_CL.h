@@ -36,6 +36,7 @@ class TDisplayLG;
 class TFormTalon;
 class THelpWindow;
 class TSequencerView;
+class GameRecorder;
 class QKeyEvent;
 struct CardLayout;
 
@@ -69,6 +70,8 @@ public:
         std::function<int()> ScreenWidth;
         // After every turn of the play worker, on its thread (tests' checks).
         std::function<void()> TurnObserver;
+        // The statistics file; empty: the user's data folder.
+        std::string StatisticsPath;
     };
 
     // pace: how long the workers and the dialogs' pauses wait (main passes the
@@ -87,6 +90,10 @@ public:
     void ShowCardPanel();
     // A later copy of the program asked this one to come forward.
     void ShowFromAnotherCopy();
+    // A saved game named on the command line, here or by a later copy: loaded
+    // as "Charger une partie" does, once the start-up (splash screen) is over,
+    // and only while the table is at rest; during a round a box says why not.
+    void OpenGameFile(const QString& fileName);
     // The close is refused while a round is dealt or any phase worker exists.
     bool CloseAllowed() const;
     int CurrentScreenWidth() const { return ScreenWidth; }
@@ -102,6 +109,10 @@ public:
     const GameSequencer& Sequencer() const { return *Sequencer_; }
     TSequencerView& SequencerView() { return *SequencerView_; }
     bool AnyWorker() const { return Sequencer_->AnyWorker(); }
+    // The players' statistics, told every game's events by the sequencer.
+    GameRecorder& Statistics() { return *Statistics_; }
+    // The rounds of the game in progress for the scores dialog (0: no game).
+    int RoundsOfCurrentGame() const;
     // The talon viewer, modal, from the menu or the talon picture.
     void ShowTalonViewer();
     // A talon viewer of this window; autoClose: after a deal, closing by itself.
@@ -110,10 +121,11 @@ public:
     void CloseTalonViewer();
     // The menu items the sequencer enables and disables.
     struct CommandActions {
-        QAction *NewPlay, *LoadPlay, *StopPlay, *SavePlay, *SaveAs, *Quit, *VisuTalon;
+        QAction *NewPlay, *LoadPlay, *StopPlay, *SavePlay, *SaveAs, *Quit, *VisuTalon, *Hint;
     };
     CommandActions Actions() const {
-        return {MenuNewPlay, MenuLoadPlay, MenuStopPlay, MenuSavePlay, SaveAsPlay, MenuQuit, VisuTalon};
+        return {MenuNewPlay, MenuLoadPlay, MenuStopPlay, MenuSavePlay, SaveAsPlay,
+                MenuQuit,    VisuTalon,    MenuHint};
     }
     // The window has been shown (its system menu can be reached).
     bool WasShown() const { return Shown; }
@@ -163,10 +175,13 @@ public slots:
     void VisuTalonClick();
     void HelpContents1Execute();
     void MenuAboutClick();
+    void MenuStatisticsClick();
 
     // ---- Human's turn (Keys_CL.cpp) ----------------------------------------
     void ButtonValidClick();
     void SeatLabelClick(int seat);
+    // "Conseil" (H): the selection a computer seat would make for South.
+    void MenuHintClick();
     // The system menu's "Suspendre la partie".
     void SystemMenuSuspendClick();
 
@@ -199,6 +214,13 @@ private:
     bool FormShortCut(QKeyEvent& key);
     // Key releases: Escape cancels the selection, the arrows show another seat.
     void FormKeyUp(QKeyEvent& key);
+    // The keys of the human's turn beyond the fixed ones (Tab, Shift+Tab, Home,
+    // End, Space, Shift+Space, the menu key): true when the key is one of them.
+    bool TurnKey(const QKeyEvent& key);
+    // Alt alone and F10: the menu bar opens on its first menu.
+    void OpenMenuBar();
+    // Beside Valider, what is to be played; in the status bar, the keys of the turn.
+    void ShowTurnHelp();
     void ShowErrorBox(const std::string& utf8Text);
 
     TGameState& Game;
@@ -249,6 +271,10 @@ private:
     QAction* VisuTalon = nullptr;
     QAction* HelpContents1 = nullptr;
     QAction* MenuAbout = nullptr;
+    QAction* MenuStatistics = nullptr;
+    QAction* MenuHint = nullptr;
+    QLabel* NextPlayLabel = nullptr;  // "À jouer : Dix" beside Valider
+    bool AltAlone = false;            // Alt went down and no other key since
 
     // ---- Pictures ------------------------------------------------------------
     BoardPictures Pictures;    // cards, compass and the talon's work image
@@ -257,12 +283,17 @@ private:
     int TexturePixmapIndex = -1;
 
     // ---- The game's flow -------------------------------------------------------
+    // Before the sequencer, which tells it the game's events: it goes after it.
+    std::unique_ptr<GameRecorder> Statistics_;
     std::unique_ptr<TSequencerView> SequencerView_;
     std::unique_ptr<GameSequencer> Sequencer_;
     int ScreenWidth = 0;
     int ShownTexture = 0;
     bool PicturesFailed = false;
     bool Shown = false;
+    bool FirstPaintTraced = false;  // the start-up trace names the first paint once
+    bool StartUpDone = false;        // FormShow has run to its end
+    QString FileToOpenAfterStartUp;  // OpenGameFile before that
     bool ShuttingDown = false;
     QPointer<TFormTalon> OpenTalon;  // the talon viewer while it is shown
 

@@ -236,6 +236,31 @@ TEST_F(ConfigDialogTest, UpDownStopsAtBothEnds) {
     EXPECT_EQ(settings_.TextureColor, (Rgb{208, 148, 96}));
 }
 
+TEST_F(ConfigDialogTest, TheTextureUpDownTakesTheArrowKeys) {
+    settings_.TextureIndex = 2;
+    auto form = Open();
+    auto* upDown = Get<TUpDown>(form.get(), "UpDown1");
+    EXPECT_TRUE(upDown->focusPolicy() & Qt::TabFocus);
+    const QColor plain = upDown->UpButton()->palette().color(QPalette::Button);
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    upDown->setFocus();
+    ASSERT_TRUE(upDown->hasFocus());
+    // The focus shows on both arrows.
+    EXPECT_NE(upDown->UpButton()->palette().color(QPalette::Button), plain);
+    EXPECT_EQ(upDown->DownButton()->palette().color(QPalette::Button),
+              upDown->UpButton()->palette().color(QPalette::Button));
+    const std::vector<std::pair<Qt::Key, int>> steps = {
+        {Qt::Key_Right, 3}, {Qt::Key_Up, 4}, {Qt::Key_Left, 3}, {Qt::Key_Down, 2}};
+    for (const auto& [key, position] : steps) {
+        QTest::keyClick(upDown, key);
+        EXPECT_EQ(upDown->Position(), position) << key;
+        EXPECT_EQ(PreviewColour(form.get()), TileColour(position)) << key;
+    }
+    form->findChild<QWidget*>(QStringLiteral("OkButton"))->setFocus();
+    EXPECT_EQ(upDown->UpButton()->palette().color(QPalette::Button), plain);
+}
+
 TEST_F(ConfigDialogTest, TitleBarCloseIsCancel) {
     game_.NewGame = true;
     game_.Seats[0].Points = 5;
@@ -303,6 +328,49 @@ TEST_F(ConfigDialogTest, GrabbedPictureShowsPreviewAndBlueChoices) {
         page0.save(QString::fromUtf8(out) + "/config_page0.png");
         page1.save(QString::fromUtf8(out) + "/config_page1.png");
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The rows that `widget` paints itself (its own drawing on a transparent picture, without
+// its background), in the coordinates of `frame`.
+std::pair<int, int> PaintedRows(QWidget* widget, QWidget* frame) {
+    QImage image(widget->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    widget->render(&image, QPoint(), QRegion(), QWidget::RenderFlags());
+    int first = -1, last = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+    const int top = widget->mapTo(frame, QPoint()).y();
+    return {top + first, top + last};
+}
+
+// The captions around the two delay bars keep clear of the bars' ticks: "Délai entre
+// chaque joueur" above the lower bar, "Min" and "Max" below the upper one.
+TEST_F(ConfigDialogTest, DelayCaptionsStayClearOfTheTicks) {
+    auto form = Open(TFormConfig::kComfortPage);
+    QWidget* frame = Get<QWidget>(form.get(), "BarSelect")->parentWidget();
+    const auto upper = PaintedRows(Get<QWidget>(form.get(), "BarSelect"), frame);
+    const auto lower = PaintedRows(Get<QWidget>(form.get(), "BarPlay"), frame);
+    ASSERT_LT(upper.first, upper.second);
+    auto textRows = [&](const char* name) {
+        auto* label = Get<QLabel>(form.get(), name);
+        const QRect ink = label->fontMetrics().boundingRect(label->text());
+        const int baseline = label->y() + label->fontMetrics().ascent() +
+                             (label->height() - label->fontMetrics().height()) / 2;
+        return std::pair<int, int>{baseline + ink.top(), baseline + ink.bottom()};
+    };
+    for (const char* name : {"Label5", "Label6"})
+        EXPECT_GT(textRows(name).first, upper.second + 1) << name << " under the upper bar";
+    EXPECT_LT(textRows("Label2").second + 1, lower.first) << "caption over the lower bar";
+    EXPECT_GT(textRows("Label2").first, upper.second + 1) << "caption under the upper bar";
 }
 
 }  // namespace

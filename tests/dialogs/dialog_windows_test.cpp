@@ -10,6 +10,7 @@
 #include "dialogs/About_CL.h"
 #include "dialogs/Config_CL.h"
 #include "dialogs/Score_CL.h"
+#include "dialogs/Statistics_CL.h"
 #include "dialogs/Talon_CL.h"
 #include "dialogs/support/DialogTestSupport.h"
 
@@ -43,6 +44,14 @@ TEST(DialogWindows, EachIsAFixedDialogOwnedByTheGame) {
              return std::make_unique<TFormTalon>(o, game, settings, bigPictures, false, 1024);
          },
          false},
+        {"scores with rounds",
+         [&](QWidget* o) { return std::make_unique<TFormScore>(o, game, settings, 3); }, true},
+        {"statistics",
+         [&](QWidget* o) {
+             return std::make_unique<TFormStatistics>(o, settings, PlayerStatistics{},
+                                                      [] { return PlayerStatistics{}; });
+         },
+         true},
         {"about", [](QWidget* o) { return std::make_unique<TFormAbout>(o); }, true},
         {"settings",
          [&](QWidget* o) {

@@ -1,7 +1,9 @@
 // Where the secondary windows of the game appear and which hints they carry.
+#include <QDialog>
 #include <QScreen>
 #include <QTest>
 
+#include "dialogs/DialogLook.h"
 #include "window/HelpWindow.h"
 #include "window/support/WindowFixture.h"
 
@@ -79,4 +81,25 @@ TEST_F(WindowTest, TheHelpWindowOpensOnTheScreen) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(help.screen()->availableGeometry().contains(help.frameGeometry().topLeft()));
     EXPECT_GE(help.frameGeometry().top(), help.screen()->availableGeometry().top());
+}
+
+// A window manager that minimises a dialog anyway (it has no minimise button) takes the
+// game away with it: the dialog and the window come back at once.
+TEST_F(WindowTest, AMinimisedDialogComesBackWithItsWindow) {
+    MakeWindow();
+    QDialog dialog(Window.get(), DialogLook::DialogFlags(DialogLook::DialogSize::Fixed));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    Window->setWindowState(Window->windowState() | Qt::WindowMinimized);
+    dialog.setWindowState(dialog.windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(dialog.isMinimized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialog.isMinimized() && !Window->isMinimized(); },
+                                2000));
+    EXPECT_TRUE(dialog.isVisible());
+
+    // The window itself may still be minimised by the player.
+    dialog.hide();
+    Window->setWindowState(Window->windowState() | Qt::WindowMinimized);
+    QTest::qWait(50);
+    EXPECT_TRUE(Window->isMinimized());
 }

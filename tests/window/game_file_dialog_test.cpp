@@ -7,10 +7,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
+#include <QScreen>
+#include <algorithm>
 #include <functional>
 
 #include "window/Divers_CL.h"
@@ -131,4 +135,40 @@ TEST_F(GameFileDialogTest, ReturnOverTheCompletionListClosesTheList) {
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
     EXPECT_FALSE(completer->popup()->isVisible());
+}
+
+// Once the folder is read, the size, type and date of a saved game show whole, with the
+// header texts, and there is room left for the name, even in a dialog that opens narrow.
+TEST_F(GameFileDialogTest, TheColumnsShowWhole) {
+    QFile saved(QDir(dir.path()).filePath(QStringLiteral("une partie assez longue.CL")));
+    ASSERT_TRUE(saved.open(QIODevice::WriteOnly));
+    saved.write(QByteArray(120, '\0'));
+    saved.close();
+    for (const bool open : {false, true}) {
+        QFileDialog dialog;
+        dialog.resize(420, 320);
+        std::string name = "Sans_Nom.CL";
+        WhenShown(dialog, [](QFileDialog& d) {
+            auto* tree = d.findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(tree, nullptr);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return tree->model()->rowCount(tree->rootIndex()) > 0; },
+                                        5000));
+            QCoreApplication::processEvents();
+            QHeaderView* header = tree->header();
+            int used = 0;
+            for (int column = 0; column < header->count(); ++column) {
+                if (column > 0) {
+                    const int text = std::max(header->sectionSizeHint(column),
+                                              static_cast<QAbstractItemView*>(tree)->sizeHintForColumn(column));
+                    EXPECT_GE(header->sectionSize(column), text) << "column " << column;
+                }
+                used += header->sectionSize(column);
+            }
+            EXPECT_GE(header->sectionSize(0), 150);
+            EXPECT_LE(used, tree->viewport()->width());
+            EXPECT_TRUE(d.screen()->availableGeometry().width() >= d.width());
+            d.reject();
+        });
+        EXPECT_FALSE(ChooseGameFile(open, dialog, name));
+    }
 }

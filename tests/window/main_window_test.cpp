@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTest>
 
+#include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
@@ -78,17 +79,47 @@ TEST_F(WindowTest, ControlsSitAtTheLargeLayoutPlaces) {
     EXPECT_EQ(Find("ClientArea")->children().value(0), Find("CardPanel"));
 }
 
-TEST_F(WindowTest, PanelsAreClippedToRoundedRectangles) {
+// How the top-left corner of a rounded panel looks: on the board, the board's texture at
+// the very corner; drawn alone on a transparent picture, opaque inside and with smoothed
+// (partly transparent) pixels along the curve.
+struct CornerLook {
+    bool BoardAtTheCorner = false;
+    bool OpaqueInside = false;
+    int Blended = 0;
+};
+
+CornerLook TopLeftCorner(QWidget* board, QWidget* panel, const QImage& tile, int cornerSize) {
+    CornerLook look;
+    const QImage shot = board->grab().toImage();
+    const QPoint at = panel->mapTo(board, QPoint());
+    look.BoardAtTheCorner =
+        PixelAt(shot, at.x(), at.y()) == PixelAt(tile, at.x() % tile.width(), at.y() % tile.height());
+
+    QImage alone(panel->size(), QImage::Format_ARGB32_Premultiplied);
+    alone.fill(Qt::transparent);
+    panel->render(&alone, QPoint(), QRegion(), QWidget::DrawChildren);
+    const int r = cornerSize / 2;
+    look.OpaqueInside = qAlpha(alone.pixel(r, r)) == 255;
+    for (int y = 0; y < r; ++y)
+        for (int x = 0; x < r; ++x)
+            if (const int alpha = qAlpha(alone.pixel(x, y)); alpha > 0 && alpha < 255) ++look.Blended;
+    return look;
+}
+
+TEST_F(WindowTest, PanelsAreRoundedRectanglesWithSmoothCorners) {
     MakeWindow();
-    const QRegion compass = Find("Panel1")->mask();
-    EXPECT_FALSE(compass.contains(QPoint(3, 3)));  // outside the 40 x 40 corner
-    EXPECT_TRUE(compass.contains(QPoint(10, 10)));
-    EXPECT_FALSE(compass.contains(QPoint(165, 133)));  // the opposite corner
-    EXPECT_TRUE(compass.contains(QPoint(84, 68)));
-    const QRegion cards = Find("CardPanel")->mask();
-    EXPECT_FALSE(cards.contains(QPoint(3, 3)));  // outside the 35 x 35 corner
-    EXPECT_TRUE(cards.contains(QPoint(10, 10)));
-    EXPECT_TRUE(cards.contains(QPoint(309, 236)));
+    QWidget* board = Find("ClientArea");
+    const QImage tile = TextureImage(Settings.TextureIndex);
+    const struct {
+        const char* Name;
+        int CornerSize;
+    } panels[] = {{"Panel1", 40}, {"CardPanel", kCardPanelCornerSize}};
+    for (const auto& panel : panels) {
+        const CornerLook look = TopLeftCorner(board, Find(panel.Name), tile, panel.CornerSize);
+        EXPECT_TRUE(look.BoardAtTheCorner) << panel.Name;
+        EXPECT_TRUE(look.OpaqueInside) << panel.Name;
+        EXPECT_GE(look.Blended, 4) << panel.Name << ": stair-step corner";
+    }
 }
 
 TEST_F(WindowTest, TheTextureIsTiledOverTheBoard) {
@@ -278,9 +309,9 @@ TEST_F(WindowTest, MenusStartIdle) {
     MakeWindow();
     const auto menus = Find<QMenuBar>("MainMenu1")->actions();
     ASSERT_EQ(menus.size(), 3);
-    EXPECT_EQ(menus[0]->text(), QStringLiteral("Jeu "));
-    EXPECT_EQ(menus[1]->text(), QStringLiteral("Options"));
-    EXPECT_EQ(menus[2]->text(), QStringLiteral("Aide"));
+    EXPECT_EQ(menus[0]->text(), QStringLiteral("&Jeu "));
+    EXPECT_EQ(menus[1]->text(), QStringLiteral("&Options"));
+    EXPECT_EQ(menus[2]->text(), QStringLiteral("&Aide"));
 
     struct Item {
         const char* Name;
@@ -289,18 +320,19 @@ TEST_F(WindowTest, MenusStartIdle) {
         QKeySequence Key;
     };
     for (const Item& item : {
-             Item{"MenuNewPlay", "Nouvelle partie", true, {}},
-             Item{"MenuLoadPlay", "Charger une partie", true, QKeySequence(Qt::Key_F2)},
-             Item{"MenuStopPlay", "Suspendre la partie", false, {}},
-             Item{"MenuSavePlay", "Sauvegarder la partie", false, QKeySequence(Qt::Key_F3)},
-             Item{"SaveAsPlay", "Sauvegarder la partie sous...", false, {}},
-             Item{"MenuQuit", "Quitter le Corbelune", true, {}},
-             Item{"ConfigConfort", "Confort", true, {}},
-             Item{"ConfigGame", "Configuration du jeu", true, {}},
-             Item{"VisuScores", "Scores et Classement", true, {}},
-             Item{"VisuTalon", "Visu Talon", false, {}},
+             Item{"MenuNewPlay", "&Nouvelle partie", true, {}},
+             Item{"MenuLoadPlay", "&Charger une partie", true, QKeySequence(Qt::Key_F2)},
+             Item{"MenuStopPlay", "Sus&pendre la partie", false, {}},
+             Item{"MenuSavePlay", "&Sauvegarder la partie", false, QKeySequence(Qt::Key_F3)},
+             Item{"SaveAsPlay", "Sauvegarder la partie so&us...", false, {}},
+             Item{"MenuQuit", "&Quitter le Corbelune", true, {}},
+             Item{"ConfigConfort", "C&onfort", true, {}},
+             Item{"ConfigGame", "Con&figuration du jeu", true, {}},
+             Item{"VisuScores", "&Scores et Classement", true, {}},
+             Item{"VisuTalon", "&Visu Talon", false, {}},
              Item{"MenuHelp1", "&Rubriques d'aide", true, QKeySequence(Qt::Key_F1)},
-             Item{"MenuAbout", "A propos...", true, {}},
+             Item{"MenuAbout", "&A propos...", true, {}},
+             Item{"MenuHint", "C&onseil", false, QKeySequence(Qt::Key_H)},
          }) {
         auto* action = Find<QAction>(item.Name);
         ASSERT_NE(action, nullptr) << item.Name;
@@ -452,7 +484,15 @@ TEST_F(WindowTest, AScreenWidthChangeIsFollowedAtTheNextPaint) {
     EXPECT_EQ(Find("ButtonValid")->pos(), QPoint(358, 445));
     EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
     EXPECT_EQ(Find<QLabel>("ImageTalon")->pixmap().size(), QSize(64, 96));
-    EXPECT_FALSE(Find("CardPanel")->mask().contains(QPoint(482, 362)));  // clipped anew
+    // Rounded anew at its new size: the board shows at its bottom-right corner.
+    {
+        QWidget* board = Find("ClientArea");
+        const QImage shot = board->grab().toImage();
+        const QImage tile = TextureImage(Settings.TextureIndex);
+        const QPoint corner = Find("CardPanel")->mapTo(board, QPoint(482, 362));
+        EXPECT_EQ(PixelAt(shot, corner.x(), corner.y()),
+                  PixelAt(tile, corner.x() % tile.width(), corner.y() % tile.height()));
+    }
 
     // 1152 takes the large layout, as 1024 does.
     ScreenWidth = 1152;

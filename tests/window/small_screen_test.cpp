@@ -1,5 +1,6 @@
 // The main window on an 800 x 600 screen: the small layout's picture file and places.
 #include <QCoreApplication>
+#include <QFrame>
 #include <QLabel>
 
 #include "cards/CardLayout.h"
@@ -17,8 +18,9 @@ TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
     EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
 }
 
-// The small window has less room left of the cards (308 pixels) than the gains panel's
-// width: the panel goes as far left as it can, vertically centred, inside the window.
+// The small window has less room left of the card panel (308 pixels) than the gains
+// panel's width: the panel goes to the window's left edge, vertically centred, narrowed so
+// that it covers no place a card can lie, its controls whole inside it.
 TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
     MakeWindow();
     QWidget* gains = Find("AttribForm");
@@ -29,4 +31,13 @@ TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
     EXPECT_EQ(place.left(), 0);
     EXPECT_EQ(place.top(), (Window->height() - place.height()) / 2);
     EXPECT_TRUE(Window->rect().contains(place));
+    QWidget* cardPanel = Find("CardPanel");
+    const QRect cards = SlotsArea(Window->Layout()).translated(cardPanel->pos());
+    EXPECT_FALSE(place.intersects(cards)) << "gains right " << place.right() << " first card "
+                                          << cards.left();
+    const QRect inside = static_cast<QFrame*>(gains)->contentsRect();
+    for (QWidget* child : gains->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
+    if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR"); !out.isEmpty())
+        Window->grab().save(QString::fromUtf8(out) + "/gains_800.png");
 }

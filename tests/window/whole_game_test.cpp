@@ -15,6 +15,7 @@
 #include "dialogs/Score_CL.h"
 #include "dialogs/Talon_CL.h"
 #include "engine/HandList.h"
+#include "statistics/GameRecorder.h"
 #include "window/support/WindowFixture.h"
 
 namespace {
@@ -161,8 +162,9 @@ TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     Prepare(4);  // 600 points of stakes a round: a game of a few rounds
     Player player(*Window, Game);
     // The status bar says what the final scores say, cancelled payments included.
-    QStringList finalStatus, finalPoints;
-    player.OnScores = [&](TFormScore&) {
+    QStringList finalStatus, finalPoints, roundLines;
+    player.OnScores = [&](TFormScore& scores) {
+        roundLines << (scores.RoundsLabel ? scores.RoundsLabel->text() : QStringLiteral("none"));
         if (!player.WinnerText.isEmpty() && finalStatus.isEmpty()) {
             for (int panel = 0; panel < 4; ++panel)
                 finalStatus << Window->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(panel))
@@ -193,6 +195,23 @@ TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     // The end-of-game sound was asked for.
     EXPECT_NE(std::find(SoundLog->Played.begin(), SoundLog->Played.end(), 1), SoundLog->Played.end());
 
+    // Every scores dialog said how many rounds the game had played; the statistics have
+    // the game, finished, in the test's own data folder.
+    QStringList expectedLines;
+    for (int round = 1; round <= player.Rounds; ++round)
+        expectedLines << TFormScore::RoundsText(round);
+    EXPECT_EQ(roundLines, expectedLines);
+    PlayerStatistics stats = Window->Statistics().Current();
+    EXPECT_EQ(stats.GamesPlayed, 1);
+    EXPECT_EQ(stats.GamesFinished, 1);
+    EXPECT_EQ(stats.RoundsPlayed, player.Rounds);
+    ASSERT_EQ(stats.LastGames.size(), 1u);
+    EXPECT_EQ(stats.LastGames[0].Winner, Game.CurrentSeat);
+    EXPECT_EQ(stats.GamesWonBySouth, Game.CurrentSeat == kSouth ? 1 : 0);
+    EXPECT_EQ(ReadStatistics(Folder->Path().toStdString() + "/data/corbelune/statistics/statistics.json")
+                  .Book.at(Settings.PlayerName),
+              stats);
+
     // A new game after the end starts from the starting amounts with a drawn dealer.
     NewGame();
     EXPECT_FALSE(Game.StopRequested);
@@ -200,6 +219,10 @@ TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     Window->findChild<QAction*>(QStringLiteral("MenuStopPlay"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
     ExpectResetTable();
+    // The stopped game is played, not finished.
+    stats = Window->Statistics().Current();
+    EXPECT_EQ(stats.GamesPlayed, 2);
+    EXPECT_EQ(stats.GamesFinished, 1);
 }
 
 TEST_F(WholeGameTest, AStopInEveryPhaseComesBackIdle) {
