@@ -169,7 +169,7 @@ TEST(SingleInstance, TheRealProgramStartedTwiceKeepsOneWindow) {
     GameFolderForProcess folder;
     const QString key = UniqueKey();
     GameProcess first(folder.dir.path(), GameEnvironment(key));
-    ASSERT_TRUE(first.process.waitForStarted(5000));
+    ASSERT_TRUE(first.process.waitForStarted(5000)) << first.process.errorString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
 
     GameProcess second(folder.dir.path(), GameEnvironment(key));
@@ -236,14 +236,14 @@ TEST(SingleInstance, TheRealProgramOnAnotherDisplayRunsItsOwnGame) {
     GameFolderForProcess folder;
     const QString key = UniqueKey();
     GameProcess first(folder.dir.path(), GameEnvironment(key, QStringLiteral(":91")));
-    ASSERT_TRUE(first.process.waitForStarted(5000));
+    ASSERT_TRUE(first.process.waitForStarted(5000)) << first.process.errorString().toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
     QSignalSpy firstEnded(&first.process, &QProcess::finished);
 
     // The same user on another display: no hand-over, a copy of its own that
     // serves its own session, and it never ends by itself.
     GameProcess second(folder.dir.path(), GameEnvironment(key, QStringLiteral(":92")));
-    ASSERT_TRUE(second.process.waitForStarted(5000));
+    ASSERT_TRUE(second.process.waitForStarted(5000)) << second.process.errorString().toStdString();
     EXPECT_NE(second.key.toStdString(), first.key.toStdString());
     EXPECT_TRUE(QTest::qWaitFor(
         [&] { return Listens(second.key) || second.process.state() == QProcess::NotRunning; },
