@@ -44,11 +44,12 @@ void TSequencerView::StartPhaseTimer(std::chrono::milliseconds delay) {
     timerP_->start(delay);
 }
 
-void TSequencerView::OpenAnswering(QDialog* dialog, void (GameSequencer::*closed)()) {
+template <void (GameSequencer::*Closed)()>
+void TSequencerView::OpenAnswering(QDialog* dialog) {
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     // With this view as the context, a dialog outliving the view answers no one.
-    connect(dialog, &QDialog::finished, this, [this, closed] {
-        if (sequencer_) (sequencer_->*closed)();
+    connect(dialog, &QDialog::finished, this, [this] {
+        if (sequencer_) (sequencer_->*Closed)();
     });
     dialog->open();
 }
@@ -56,13 +57,12 @@ void TSequencerView::OpenAnswering(QDialog* dialog, void (GameSequencer::*closed
 void TSequencerView::ShowTalonViewer() {
     // A viewer the player opened gives way to the one of the deal.
     window_.CloseTalonViewer();
-    OpenAnswering(window_.CreateTalonViewer(true), &GameSequencer::TalonViewerClosed);
+    OpenAnswering<&GameSequencer::TalonViewerClosed>(window_.CreateTalonViewer(true));
 }
 
 void TSequencerView::ShowScores() {
-    OpenAnswering(new TFormScore(&window_, window_.GameState(), window_.SettingsRecord(),
-                                 window_.RoundsOfCurrentGame()),
-                  &GameSequencer::ScoresClosed);
+    OpenAnswering<&GameSequencer::ScoresClosed>(new TFormScore(
+        &window_, window_.GameState(), window_.SettingsRecord(), window_.RoundsOfCurrentGame()));
 }
 
 void TSequencerView::AskStopQuestion() {

@@ -38,8 +38,9 @@ public:
     std::function<void(GamePhase)> OnPhase;
 
 private:
-    // Opens `dialog` window-modal, deleted when it closes, answering `closed`.
-    void OpenAnswering(QDialog* dialog, void (GameSequencer::*closed)());
+    // Opens `dialog` window-modal, deleted when it closes, answering `Closed`.
+    template <void (GameSequencer::*Closed)()>
+    void OpenAnswering(QDialog* dialog);
 
     TForm_CL& window_;
     GameSequencer* sequencer_ = nullptr;
