@@ -5,6 +5,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
+#include <utility>
 
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
@@ -228,27 +229,56 @@ void ApplyCardPictures(const CardPictureSet& set, const CardPictureTargets& t) {
     if (t.BousList) *t.BousList = set.BousList;
 }
 
-bool LoadCardPicturesFrom(const QString& path, int screenWidth, const CardPictureTargets& targets,
-                          QString* error) {
+std::optional<CardPictureSet> ReadCardPictureFile(const QString& path, int screenWidth,
+                                                  QString* error) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
-        return false;
+        return std::nullopt;
     }
     if (file.size() > kMaxCardPictureFileSize) {
         if (error) *error = QStringLiteral("%1: file too large").arg(path);
-        return false;
+        return std::nullopt;
     }
     // Read at most one byte past the cap, so that a file growing meanwhile is still refused.
-    const QByteArray bytes = file.read(kMaxCardPictureFileSize + 1);
+    // The raw bytes go as soon as they are parsed: the decoded pictures share none of them.
+    std::optional<CardPictureSet> set;
     QString why;
-    const std::optional<CardPictureSet> set = ReadCardPictureSet(bytes, screenWidth, &why);
-    if (!set) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, why);
-        return false;
+    {
+        const QByteArray bytes = file.read(kMaxCardPictureFileSize + 1);
+        file.close();
+        set = ReadCardPictureSet(bytes, screenWidth, &why);
     }
+    if (!set && error) *error = QStringLiteral("%1: %2").arg(path, why);
+    return set;
+}
+
+bool LoadCardPicturesFrom(const QString& path, int screenWidth, const CardPictureTargets& targets,
+                          QString* error) {
+    const std::optional<CardPictureSet> set = ReadCardPictureFile(path, screenWidth, error);
+    if (!set) return false;
     ApplyCardPictures(*set, targets);
     return true;
+}
+
+CardPictureReadAhead::CardPictureReadAhead(QString path, int screenWidth)
+    : Path(std::move(path)), ScreenWidth(screenWidth) {
+    Reader = std::thread([this] { Result = ReadCardPictureFile(Path, ScreenWidth, &Error); });
+}
+
+CardPictureReadAhead::~CardPictureReadAhead() {
+    if (Reader.joinable()) Reader.join();
+}
+
+bool CardPictureReadAhead::Holds(const QString& path, int screenWidth) const {
+    return !Taken && path == Path && screenWidth == ScreenWidth;
+}
+
+std::optional<CardPictureSet> CardPictureReadAhead::Take(QString* error) {
+    if (Reader.joinable()) Reader.join();
+    Taken = true;
+    if (!Result && error) *error = Error;
+    return std::exchange(Result, std::nullopt);
 }
 
 bool LoadCardPictures(int screenWidth, const CardPictureTargets& targets, QString* error) {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <array>
 #include <optional>
+#include <thread>
 #include <vector>
 
 #include "cards/CardPictureFile.h"
@@ -57,7 +58,38 @@ bool LoadCardPictures(int screenWidth, const CardPictureTargets& targets, QStrin
 bool LoadCardPicturesFrom(const QString& path, int screenWidth, const CardPictureTargets& targets,
                           QString* error = nullptr);
 
+// Reads and checks a whole file; on failure the error says what and where, as
+// LoadCardPicturesFrom reports it.
+std::optional<CardPictureSet> ReadCardPictureFile(const QString& path, int screenWidth,
+                                                  QString* error = nullptr);
+
 void ApplyCardPictures(const CardPictureSet& set, const CardPictureTargets& targets);
+
+// ReadCardPictureFile on a thread of its own, started at construction, so that
+// the reading and decoding overlap the rest of the start-up. Take() waits for
+// the thread and hands over the same result a direct read would give; the
+// destructor waits for it too, so no thread outlives the object.
+class CardPictureReadAhead {
+public:
+    CardPictureReadAhead(QString path, int screenWidth);
+    ~CardPictureReadAhead();
+    CardPictureReadAhead(const CardPictureReadAhead&) = delete;
+    CardPictureReadAhead& operator=(const CardPictureReadAhead&) = delete;
+
+    // Whether this read is the one for that file and layout, and still untaken.
+    bool Holds(const QString& path, int screenWidth) const;
+    // The result, once.
+    std::optional<CardPictureSet> Take(QString* error = nullptr);
+
+private:
+    const QString Path;
+    const int ScreenWidth;
+    bool Taken = false;
+    // Written by the thread only, read once it has been joined.
+    std::optional<CardPictureSet> Result;
+    QString Error;
+    std::thread Reader;
+};
 
 // The fatal error box for a missing or unreadable card picture file; the
 // caller ends the program once it returns.

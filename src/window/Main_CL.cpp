@@ -13,6 +13,9 @@
 #include <QThread>
 #include <QTimer>
 #include <utility>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 #include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
@@ -178,6 +181,14 @@ bool TForm_CL::LoadPicturesFor(int width) {
     targets.DisplayPlayer = Display_Player;
     targets.PanelBackground = &PanelBackground;
     targets.BousList = &Pictures.BousList;
+    // Only the first load can be the one read ahead; a later screen change reads its own file.
+    CardPictureReadAhead* ahead = std::exchange(Env.PicturesReadAhead, nullptr);
+    if (ahead && ahead->Holds(CardPictureFileFor(width), width)) {
+        const std::optional<CardPictureSet> set = ahead->Take();
+        if (!set) return false;
+        ApplyCardPictures(*set, targets);
+        return true;
+    }
     return LoadCardPictures(width, targets);
 }
 
@@ -280,6 +291,12 @@ void TForm_CL::FormShow() {
                           [this](const std::string& text) { ShowErrorBox(text); });
     StartupTrace::Step("sounds");
     Board_->ShowSeatPoints();
+#ifdef __GLIBC__
+    // What the start-up only passed through (the picture file's bytes, the decoders' buffers,
+    // freed on the threads that decoded them) goes back to the system instead of staying
+    // resident in the allocator's per-thread pools.
+    malloc_trim(0);
+#endif
     StartUpDone = true;
     if (!FileToOpenAfterStartUp.isEmpty()) OpenGameFile(std::exchange(FileToOpenAfterStartUp, {}));
 }

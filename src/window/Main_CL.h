@@ -37,6 +37,7 @@ class TFormTalon;
 class THelpWindow;
 class TSequencerView;
 class GameRecorder;
+class CardPictureReadAhead;
 class QKeyEvent;
 struct CardLayout;
 
@@ -72,6 +73,9 @@ public:
         std::function<void()> TurnObserver;
         // The statistics file; empty: the user's data folder.
         std::string StatisticsPath;
+        // The card picture file read since the program began (main), taken instead of a
+        // read of its own when it is the file of this screen; used by the constructor only.
+        CardPictureReadAhead* PicturesReadAhead = nullptr;
     };
 
     // pace: how long the workers and the dialogs' pauses wait (main passes the

@@ -1,8 +1,13 @@
 // The program: one copy per user, the main window, the event loop.
 #include <QApplication>
 #include <QMessageBox>
+#include <QScreen>
 #include <exception>
+#include <optional>
+#include <utility>
 
+#include "cards/CardLayout.h"
+#include "cards/CardPictures.h"
 #include "engine/Const_CL.h"
 #include "settings/Settings_CL.h"
 #include "window/AppSetup.h"
@@ -21,6 +26,14 @@ void ShowException(const char* what) {
 }
 
 int Run(QApplication& app, const QString& fileToOpen) {
+    // The card picture file of this screen is read and decoded while the rest of the
+    // start-up goes on; the window takes the result, refusals and all, where it would
+    // have read the file itself.
+    std::optional<CardPictureReadAhead> pictures;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const int width = screen->geometry().width();
+        if (width > 0) pictures.emplace(CardPictureFileFor(width), width);
+    }
     SingleInstance instance;
     if (instance.AnotherCopyRuns(fileToOpen)) return 0;  // the running copy comes forward
     StartupTrace::Step("single-copy test");
@@ -31,7 +44,9 @@ int Run(QApplication& app, const QString& fileToOpen) {
 
     TGameState game;
     TSettings settings;
-    TForm_CL window(game, settings, Pacing{});
+    TForm_CL::Environment env;
+    if (pictures) env.PicturesReadAhead = &*pictures;
+    TForm_CL window(game, settings, Pacing{}, std::move(env));
     if (window.PicturesMissing()) return 0;
     QObject::connect(&instance, &SingleInstance::RaiseRequested, &window,
                      &TForm_CL::ShowFromAnotherCopy);

@@ -299,3 +299,52 @@ TEST(LoadCardPictures, FatalErrorBox) {
     EXPECT_EQ(text, CardPicturesFatalErrorText(QStringLiteral("CL_86.DAT")));
     EXPECT_EQ(buttons, QStringList{QStringLiteral("&Abandon")});
 }
+
+TEST(CardPictureReadAhead, GivesWhatADirectReadGivesAndRefusesTheSameFiles) {
+    QTemporaryDir dir;
+    for (int width : kWidths) {
+        SCOPED_TRACE(width);
+        const QString whole = GameFile(CardPictureFileFor(width));
+        const QByteArray bytes = ReadGameFile(CardPictureFileFor(width));
+        // A face's picture with a damaged byte in its middle (past the PNG header).
+        const std::vector<qsizetype> ends = Boundaries(bytes);
+        QByteArray damaged = bytes;
+        const qsizetype middle = ends[0] + (ends[1] - ends[0]) / 2;
+        for (qsizetype i = middle; i < middle + 64; ++i) damaged[i] = char(~damaged[i]);
+        const QString damagedPath = dir.filePath(QStringLiteral("damaged.DAT"));
+        {
+            QFile file(damagedPath);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(damaged);
+        }
+        for (const QString& path : {whole, damagedPath, dir.filePath(QStringLiteral("none.DAT"))}) {
+            SCOPED_TRACE(path.toStdString());
+            QString directError;
+            const std::optional<CardPictureSet> direct = ReadCardPictureFile(path, width, &directError);
+            CardPictureReadAhead ahead(path, width);
+            EXPECT_TRUE(ahead.Holds(path, width));
+            EXPECT_FALSE(ahead.Holds(path, width == 800 ? 1024 : 800));
+            EXPECT_FALSE(ahead.Holds(whole + QStringLiteral("x"), width));
+            QString aheadError;
+            const std::optional<CardPictureSet> taken = ahead.Take(&aheadError);
+            EXPECT_FALSE(ahead.Holds(path, width));  // taken once only
+            EXPECT_EQ(bool(direct), path == whole);
+            ASSERT_EQ(bool(direct), bool(taken));
+            EXPECT_EQ(aheadError, directError);
+            if (!direct) {
+                EXPECT_FALSE(directError.isEmpty());
+                continue;
+            }
+            ASSERT_EQ(taken->ListCard.size(), direct->ListCard.size());
+            for (size_t i = 0; i < direct->ListCard.size(); ++i)
+                EXPECT_EQ(taken->ListCard[i], direct->ListCard[i]) << i;
+            EXPECT_EQ(taken->BousList, direct->BousList);
+            EXPECT_EQ(taken->BoardPicture, direct->BoardPicture);
+            EXPECT_EQ(taken->PanelBackground, direct->PanelBackground);
+            EXPECT_EQ(taken->Counters, direct->Counters);
+            EXPECT_EQ(taken->PlayerLabel, direct->PlayerLabel);
+        }
+    }
+    // One never taken is waited for when it goes.
+    { CardPictureReadAhead unused(GameFile(CardPictureFileFor(800)), 800); }
+}

@@ -515,6 +515,33 @@ TEST_F(WindowTest, APictureFileMissingAtAWidthChangeEndsTheProgramWithTheBox) {
     EXPECT_TRUE(Window->PicturesMissing());
 }
 
+TEST_F(WindowTest, ThePicturesReadAheadAreTakenOnlyForTheFileOfTheScreen) {
+    ScreenWidth = 1024;
+    {
+        // Read for another layout: left alone, the window reads its own file.
+        CardPictureReadAhead other(CardPictureFileFor(800), 800);
+        PicturesReadAhead = &other;
+        MakeWindow(false);
+        EXPECT_TRUE(other.Holds(CardPictureFileFor(800), 800));
+        EXPECT_FALSE(Window->PicturesMissing());
+        EXPECT_EQ(Window->CardPictures().size(), 53u);
+        Window.reset();
+    }
+    CardPictureReadAhead ahead(CardPictureFileFor(1024), 1024);
+    PicturesReadAhead = &ahead;
+    MakeWindow();
+    EXPECT_FALSE(ahead.Holds(CardPictureFileFor(1024), 1024));  // taken by the window
+    EXPECT_TRUE(MissingBoxes.empty());
+    ASSERT_EQ(Window->CardPictures().size(), 53u);
+    EXPECT_EQ(Window->CardPictures().front().size(),
+              QSize(CardLayoutFor(1024).CardWidth, CardLayoutFor(1024).CardHeight));
+    // A later screen change reads its own file.
+    ScreenWidth = 800;
+    Window->ScreenChanged();
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Window->CurrentScreenWidth() == 800; }, 5000));
+    EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
+}
+
 TEST(SouthLabelLeft, CountsCharactersNotBytes) {
     struct Case {
         const char* Name;
@@ -539,4 +566,15 @@ TEST_F(MissingPicturesTest, AMissingCardPictureFileShowsTheErrorAndEndsBeforeAny
     EXPECT_EQ(CardPicturesFatalErrorText(MissingBoxes[0]),
               QStringLiteral("Impossible de charger les ressources nécessaires\nCL107_60.DAT "
                              "manquant ou introuvable!"));
+}
+
+TEST_F(MissingPicturesTest, AMissingFileReadAheadShowsTheSameErrorBeforeAnyWindow) {
+    ScreenWidth = 1024;
+    CardPictureReadAhead ahead(QStringLiteral("CL107_60.DAT"), 1024);
+    PicturesReadAhead = &ahead;
+    MakeWindow(false);
+    EXPECT_FALSE(ahead.Holds(QStringLiteral("CL107_60.DAT"), 1024));
+    EXPECT_EQ(MissingBoxes, std::vector<QString>{QStringLiteral("CL107_60.DAT")});
+    EXPECT_TRUE(Window->PicturesMissing());
+    EXPECT_FALSE(Window->isVisible());
 }

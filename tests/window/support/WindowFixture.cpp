@@ -36,6 +36,7 @@ void WindowTest::MakeWindow(bool show, bool splash) {
     env.Sound = std::make_unique<RecordingSound>(SoundLog);
     if (ScreenWidth > 0) env.ScreenWidth = [this] { return ScreenWidth; };
     env.TurnObserver = TurnObserver;
+    env.PicturesReadAhead = PicturesReadAhead;
     // Each test's statistics in its own folder, never in the user's data folder.
     if (Folder) env.StatisticsPath = (Folder->Path() + "/data/corbelune/statistics/statistics.json").toStdString();
     Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{0.01}, std::move(env));

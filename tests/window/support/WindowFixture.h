@@ -76,6 +76,7 @@ protected:
     std::vector<QString> MissingBoxes;
     int ScreenWidth = 0;  // when set, the width the window reads for the primary screen
     std::function<void()> TurnObserver;  // after every turn, on the play worker's thread
+    CardPictureReadAhead* PicturesReadAhead = nullptr;  // handed to the window, as main does
     std::unique_ptr<TForm_CL> Window;
 };
 
