@@ -159,7 +159,7 @@ void CardPanel::ToggleCard(bool take) {
     if (game_.FreeStart) game_.FreeStartTaken = true;
     if (s.Selectable) {
         if (!s.Selected) {
-            if (game_.FreeStart || (rank == game_.ExpectedRank && !game_.HumanKingPlayed)) {
+            if (ExtendsSelection(s)) {
                 game_.PanelReady = false;
                 SetHighlight(clickedSlot_, true);
                 game_.HumanKingPlayed = rank == kKing;
@@ -168,7 +168,7 @@ void CardPanel::ToggleCard(bool take) {
                     game_.PlayedMarked |= MarkedBit(card);
                     PlayCardSound(card, PlayMode::PlayAsync);
                     if (AnnouncementShown()) Announce(TakeAnnouncement(card));
-                } else if (IsMarkedCard(card)) {
+                } else if (IsMarkedCard(card) && AnnouncementShown()) {
                     // The rule is kept (put down, compartment not taken), but said
                     // at once, while the card can still be taken back.
                     Announce(UnclaimedMarkedText(card));
@@ -236,6 +236,10 @@ bool CardPanel::HumanTurnShown() const {
     return face_ == PanelFace::FaceUp && game_.WaitingForHuman && game_.CurrentSeat == kSouth;
 }
 
+bool CardPanel::ExtendsSelection(const PanelSlot& slot) const {
+    return game_.FreeStart || (slot.Rank == game_.ExpectedRank && !game_.HumanKingPlayed);
+}
+
 bool CardPanel::FocusableSlot(int slot) const {
     if (!ValidSlot(slot)) return false;
     const PanelSlot& s = Slot(slot);
@@ -285,8 +289,7 @@ void CardPanel::PlaceTurnFocus() {
         if (!FocusableSlot(i)) continue;
         if (first < 0) first = i;
         const PanelSlot& s = Slot(i);
-        const bool fits = game_.FreeStart || (s.Rank == game_.ExpectedRank && !game_.HumanKingPlayed);
-        if (s.Selectable && !s.Selected && fits) playable = i;
+        if (s.Selectable && !s.Selected && ExtendsSelection(s)) playable = i;
     }
     SetFocus(playable >= 0 ? playable : first);
 }

@@ -150,6 +150,9 @@ private:
     void PlayCardSound(CardNo card, PlayMode mode);
     void NoteLastPlayer();
     bool HumanTurnShown() const;
+    // Whether clicking this unselected card would add it to the selection: any card on a
+    // free start, otherwise the expected rank while no king has closed the run.
+    bool ExtendsSelection(const PanelSlot& slot) const;
     bool FocusableSlot(int slot) const;
     void SetFocus(int slot);
     void TurnChanged();

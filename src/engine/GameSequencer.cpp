@@ -137,8 +137,10 @@ void GameSequencer::NewGame() {
     StartSetup();
 }
 
+bool GameSequencer::CanLoadGame() const { return commands_.LoadPlay && !AnyWorker(); }
+
 void GameSequencer::LoadGame(const std::string& fileName) {
-    if (!commands_.LoadPlay || AnyWorker()) return;
+    if (!CanLoadGame()) return;
     // The flags a refused file must leave as they were.
     const TGameState before = game_;
     BeginLoadedGame(game_);

@@ -163,6 +163,8 @@ public:
     // "Charger une partie" with the file the player chose (enabled only at rest).
     // A file the reader refuses leaves everything as it was.
     void LoadGame(const std::string& fileName);
+    // Only a table at rest loads a game: the command is enabled and no worker runs.
+    bool CanLoadGame() const;
     // "Suspendre la partie" from the menu.
     void Stop();
     // The system menu's "Suspendre la partie": the human's turn is validated

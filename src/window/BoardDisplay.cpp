@@ -18,9 +18,8 @@ const QColor kYellow{255, 255, 0};
 
 // What a screen reader reads for a counter: its compartment, then its amount.
 void NameCounter(QWidget& counter, std::size_t pot, const QString& amount) {
-    static constexpr std::array<const char*, kPotCount> compartments = {
-        "dix de carreau", "valet de trèfle", "dame de pique", "roi de coeur", "sept de carreau"};
-    const QString name = QStringLiteral("Case du ") + QString::fromUtf8(compartments[pot]) +
+    const QString name = QStringLiteral("Case du ") +
+                         QString::fromStdString(CardName(kMarkedCardOfPot[pot])) +
                          QStringLiteral(" : ") + amount;
     if (counter.accessibleName() != name) counter.setAccessibleName(name);
 }

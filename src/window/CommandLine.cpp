@@ -12,6 +12,7 @@ constexpr char kProgram[] = "corbelune";
 
 // The texts of the command line, one set per language.
 struct Texts {
+    const char* colon;  // before a reason: ":" in English, " :" in French
     const char* usage;
     const char* summary;
     const char* optionsTitle;
@@ -29,6 +30,7 @@ struct Texts {
 };
 
 constexpr Texts kEnglish = {
+    ":",
     "Usage: %1 [options] [%2]",
     "Jeu du Corbelune: a French card game against three computer players.",
     "Options:",
@@ -46,6 +48,7 @@ constexpr Texts kEnglish = {
 };
 
 constexpr Texts kFrench = {
+    " :",
     "Utilisation : %1 [options] [%2]",
     "Jeu du Corbelune : jeu de cartes contre trois adversaires.",
     "Options :",
@@ -76,16 +79,17 @@ QString HelpText(const Texts& t) {
            Text(t.argumentsTitle) + u'\n' + row(file, t.fileHelp);
 }
 
+// "corbelune: reason" as a line of stderr.
+QString ReasonLine(const Texts& t, const QString& reason) {
+    return QStringLiteral("%1%2 %3\n").arg(QString::fromLatin1(kProgram), Text(t.colon), reason);
+}
+
 // A wrong use: the reason, then the usage, on stderr.
 CommandLineRequest UsageError(const Texts& t, const QString& reason) {
     CommandLineRequest request;
     request.action = CommandLineRequest::Action::Exit;
     request.exitCode = CommandLineRequest::kUsageError;
-    request.errors = QStringLiteral("%1%2 %3\n\n").arg(QString::fromLatin1(kProgram),
-                                                       &t == &kFrench ? QStringLiteral(" :")
-                                                                      : QStringLiteral(":"),
-                                                       reason) +
-                     HelpText(t);
+    request.errors = ReasonLine(t, reason) + u'\n' + HelpText(t);
     return request;
 }
 
@@ -180,10 +184,7 @@ CommandLineRequest ParseCommandLine(const QStringList& arguments, const QProcess
     if (given.isEmpty() || !QFileInfo::exists(path)) {
         request.action = CommandLineRequest::Action::Exit;
         request.exitCode = CommandLineRequest::kMissingFile;
-        request.errors = QStringLiteral("%1%2 %3\n").arg(
-            QString::fromLatin1(kProgram),
-            &t == &kFrench ? QStringLiteral(" :") : QStringLiteral(":"),
-            Text(t.noSuchFile).arg(given));
+        request.errors = ReasonLine(t, Text(t.noSuchFile).arg(given));
         return request;
     }
     request.fileName = path;

@@ -27,7 +27,7 @@ void TForm_CL::MenuNewPlayClick() { Sequencer_->NewGame(); }
 
 void TForm_CL::MenuLoadPlayClick() {
     // Only a table at rest loads a game (the item is enabled only then).
-    if (!Sequencer_->Commands().LoadPlay || Sequencer_->AnyWorker()) return;
+    if (!Sequencer_->CanLoadGame()) return;
     std::string fileName = Settings.GameFileName;
     if (!ChooseGameFile(true, GameFileDialog(true), fileName)) return;
     Sequencer_->LoadGame(fileName);
@@ -38,7 +38,7 @@ void TForm_CL::OpenGameFile(const QString& fileName) {
         FileToOpenAfterStartUp = fileName;
         return;
     }
-    if (!Sequencer_->Commands().LoadPlay || Sequencer_->AnyWorker()) {
+    if (!Sequencer_->CanLoadGame()) {
         // Said in a box that does not wait: the request comes from outside, the round goes on.
         auto* box = new QMessageBox(
             QMessageBox::Information, QString::fromUtf8(kApplicationTitle),

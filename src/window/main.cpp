@@ -26,6 +26,10 @@ void ShowException(const char* what) {
 }
 
 int Run(QApplication& app, const QString& fileToOpen) {
+    SingleInstance instance;
+    if (instance.AnotherCopyRuns(fileToOpen)) return 0;  // the running copy comes forward
+    StartupTrace::Step("single-copy test");
+
     // The card picture file of this screen is read and decoded while the rest of the
     // start-up goes on; the window takes the result, refusals and all, where it would
     // have read the file itself.
@@ -34,9 +38,6 @@ int Run(QApplication& app, const QString& fileToOpen) {
         const int width = screen->geometry().width();
         if (width > 0) pictures.emplace(CardPictureFileFor(width), width);
     }
-    SingleInstance instance;
-    if (instance.AnotherCopyRuns(fileToOpen)) return 0;  // the running copy comes forward
-    StartupTrace::Step("single-copy test");
 
     SetUpApplication(app);
     SessionGuard sessionGuard;
