@@ -49,6 +49,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace)
 TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, Environment env)
     : Game(game),
       Settings(settings),
+      Preferences_(LoadPreferences()),
       Pacing_(pace),
       Env(std::move(env)),
       MainThread_(std::make_unique<QtMainThread>()) {
@@ -264,6 +265,15 @@ void TForm_CL::ScreenChanged() {
     }
     Surface->update();
 }
+
+void TForm_CL::SetPreferences(const UserPreferences& preferences) {
+    if (preferences == Preferences_) return;
+    Preferences_ = preferences;
+    SavePreferences(Preferences_);
+    PreferencesChanged();
+}
+
+void TForm_CL::PreferencesChanged() {}
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
 

@@ -16,6 +16,7 @@
 #include "engine/Pacing.h"
 #include "engine/SeatDisplay.h"
 #include "engine/Table.h"
+#include "preferences/Preferences.h"
 #include "settings/Settings_CL.h"
 #include "window/BoardDisplay.h"
 #include "window/Divers_CL.h"
@@ -163,6 +164,10 @@ public:
     void OpenSettings(int page);
     // What the window takes from the settings after the dialog's Ok.
     void ApplySettings();
+    // The per-user preferences beyond the settings record, read at construction.
+    const UserPreferences& Preferences() const { return Preferences_; }
+    // Keeps, writes and applies new preferences.
+    void SetPreferences(const UserPreferences& preferences);
     static constexpr char kHelpFileName[] = "Cl.hlp";
 
 public slots:
@@ -210,6 +215,8 @@ private:
     void PicturesMissingAtPaint(int width);
     void FollowPrimaryScreen();
     void CreateSequencer();
+    // What the window follows of the preferences (scaling, deck, animations).
+    void PreferencesChanged();
     // Reads the chosen file as the game in progress (the sequencer's loader).
     bool LoadGameFile(const std::string& fileName);
 
@@ -229,6 +236,7 @@ private:
 
     TGameState& Game;
     TSettings& Settings;
+    UserPreferences Preferences_;
     Pacing Pacing_;
     Environment Env;
     std::unique_ptr<QtMainThread> MainThread_;
