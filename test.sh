@@ -12,7 +12,9 @@ cmake --build build -j"$jobs"
 # The threaded parts again under ThreadSanitizer: the engine, the sound player and a
 # whole game in the window. Qt itself is not instrumented, so reports that run through
 # its libraries are left out (tests/tsan.supp); the asset generator runs under it too.
-export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1"
+# Its memory calls (a picture's rows copied at every paint) are not even checked: matching
+# each of those reports against the suppressions made a window test tens of times slower.
+export TSAN_OPTIONS="suppressions=$PWD/tests/tsan.supp halt_on_error=1 second_deadlock_stack=1 ignore_noninstrumented_modules=1"
 cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_TSAN=ON -DCL_WITH_QT=ON -DCL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-tsan -j"$jobs"
 

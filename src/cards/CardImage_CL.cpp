@@ -21,12 +21,15 @@ void TCardImage::SetPicture(const QImage& picture) {
 void TCardImage::paintEvent(QPaintEvent*) {
     if (Image.isNull()) return;
     QPainter painter(this);
-    if (Image.size() == size() && devicePixelRatio() == 1.0) {
+    if (Image.size() == size() && Image.devicePixelRatio() == 1.0 && devicePixelRatio() == 1.0) {
         // One pixel for one: the plain copy gives the same pixels as the scaling
         // filter, without its per-line work.
         painter.drawImage(0, 0, Image);
         return;
     }
+    // A picture of more device pixels (drawn at a device pixel ratio) fills the control at
+    // its logical size: under a painter of the same ratio each of its pixels is one of the
+    // device's.
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.drawImage(rect(), Image);
 }

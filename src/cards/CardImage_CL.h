@@ -3,8 +3,9 @@
 #include <QImage>
 #include <QWidget>
 
-// One card picture, scaled to the control's size. Its owner sets Slot and
-// attaches handlers to the three signals.
+// One card picture, scaled to the control's size (a picture of a device pixel ratio above 1
+// fills it with its device pixels). Its owner sets Slot and attaches handlers to the three
+// signals.
 class TCardImage : public QWidget {
     Q_OBJECT
 

@@ -159,8 +159,9 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
     picture->resize(layout_->CardWidth, layout_->CardHeight);
     const auto column = static_cast<std::size_t>(model.Column);
     const auto depth = static_cast<std::size_t>(model.Depth);
+    const int lift = lift_ ? lift_(model) : 0;
     picture->move(layout_->SlotLeft[column],
-                  layout_->SlotTop[column] + layout_->StackOffset[depth]);
+                  layout_->SlotTop[column] + layout_->StackOffset[depth] - lift);
     picture->SetPicture(Composed(model.Picture, model.Highlighted));
     picture->show();
     if (now) picture->repaint();
@@ -216,7 +217,9 @@ void TCardDisplay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(QBrush(panelBackground_));
+    // A texture brush lays a picture of a device pixel ratio above 1 at its logical size.
+    const QBrush brush(panelBackground_);
+    painter.setBrush(brush);
     const qreal radius = kCardPanelCornerSize / 2.0;
     const QRectF whole(rect());
     // Between the corners every pixel of an opaque background is covered whole:
@@ -228,18 +231,31 @@ void TCardDisplay::paintEvent(QPaintEvent*) {
         painter.drawRoundedRect(whole, radius, radius);
         return;
     }
-    if (panelMiddle_.size() != QSize(width(), middle)) {
-        panelMiddle_ = QImage(width(), middle, QImage::Format_RGB32);
-        QPainter rows(&panelMiddle_);
-        rows.setBrushOrigin(0, -band);  // the texture lies as it does on the panel
-        rows.fillRect(panelMiddle_.rect(), QBrush(panelBackground_));
+    // At the background's device pixel ratio: a sharp background stays sharp.
+    const qreal ratio = panelBackground_.devicePixelRatio();
+    const QSize rows(width(), middle);
+    if (panelMiddle_.size() != DeviceSizeOf(rows, ratio) ||
+        panelMiddle_.devicePixelRatio() != ratio) {
+        panelMiddle_ = QImage(DeviceSizeOf(rows, ratio), QImage::Format_RGB32);
+        QPainter fill(&panelMiddle_);
+        if (panelMiddle_.size() != rows)
+            fill.scale(qreal(panelMiddle_.width()) / rows.width(),
+                       qreal(panelMiddle_.height()) / rows.height());
+        fill.setBrushOrigin(0, -band);  // the texture lies as it does on the panel
+        fill.fillRect(QRect(QPoint(0, 0), rows), brush);
+        fill.end();
+        panelMiddle_.setDevicePixelRatio(ratio);
     }
     painter.setClipRect(QRect(0, 0, width(), band));
     painter.drawRoundedRect(whole, radius, radius);
     painter.setClipRect(QRect(0, band + middle, width(), band));
     painter.drawRoundedRect(whole, radius, radius);
     painter.setClipping(false);
-    painter.drawImage(0, band, panelMiddle_);
+    if (ratio == 1)
+        painter.drawImage(0, band, panelMiddle_);
+    else
+        painter.drawImage(QRectF(QPointF(0, band), QSizeF(rows)), panelMiddle_,
+                          QRectF(panelMiddle_.rect()));
 }
 
 void TCardDisplay::mousePressEvent(QMouseEvent* event) {

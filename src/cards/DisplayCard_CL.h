@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <vector>
 
 #include "cards/CardImage_CL.h"
@@ -28,8 +29,15 @@ public:
 
     // The layout follows the screen width; the slots are placed again.
     void SetScreenWidth(int screenWidth);
+    // The panel's background, its size; one of a device pixel ratio above 1 (drawn from
+    // vectors at that ratio) is laid over the panel's size, each of its pixels a device one
+    // under a painter of that ratio.
     void SetPanelBackground(const QImage& background);
-    // The card pictures were replaced (another layout): compose them again.
+    // How many pixels a slot's card is drawn above its place (a selected card rising);
+    // without it every card lies at its place.
+    void SetSelectionLift(std::function<int(const PanelSlot&)> lift) { lift_ = std::move(lift); }
+    // The card pictures were replaced (another layout, pictures at another device pixel
+    // ratio): compose them again. Composed cards keep the pictures' ratio.
     void PicturesChanged();
 
     // The picture of a slot, or null when the slot shows no card.
@@ -74,4 +82,5 @@ private:
     std::array<TCardImage*, kHandSlots> slots_{};
     QWidget* focusMark_ = nullptr;
     int markedSlot_ = -1;  // where the focus mark was last placed
+    std::function<int(const PanelSlot&)> lift_;
 };

@@ -1,9 +1,11 @@
 #include "cards/Textures.h"
 
 #include <QColor>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
+#include <vector>
 
 #include "settings/Settings_CL.h"
 
@@ -119,8 +121,10 @@ Shade Marble(double u, double v, int x, int y) {
     return {s.R * (1 + speck), s.G * (1 + speck), s.B * (1 + speck)};
 }
 
-Shade TexturePixel(int index, int x, int y) {
-    const double u = x / double(kTextureWidth), v = y / double(kTextureHeight);
+// The pixel (x, y) of a tile of width x height pixels: the patterns follow the tile's own
+// coordinates (u, v), the fine grain each pixel.
+Shade TexturePixel(int index, int x, int y, int width, int height) {
+    const double u = x / double(width), v = y / double(height);
     switch (index) {
         case 0:
             return Wood(u, v, x, y, {226, 168, 114}, {168, 108, 60}, 3, 0.55, 1);
@@ -137,13 +141,13 @@ Shade TexturePixel(int index, int x, int y) {
     }
 }
 
-QImage DrawTexture(int index) {
+QImage DrawTexture(int index, int width, int height) {
     std::vector<Shade> pixels;
-    pixels.reserve(kTextureWidth * kTextureHeight);
+    pixels.reserve(std::size_t(width) * std::size_t(height));
     Shade sum{0, 0, 0};
-    for (int y = 0; y < kTextureHeight; ++y) {
-        for (int x = 0; x < kTextureWidth; ++x) {
-            const Shade s = TexturePixel(index, x, y);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const Shade s = TexturePixel(index, x, y, width, height);
             pixels.push_back(s);
             sum = {sum.R + s.R, sum.G + s.G, sum.B + s.B};
         }
@@ -153,12 +157,12 @@ QImage DrawTexture(int index) {
     const double n = double(pixels.size());
     const Rgb target = TextureColorOf(index);
     const Shade shift{target.R - sum.R / n, target.G - sum.G / n, target.B - sum.B / n};
-    QImage image(kTextureWidth, kTextureHeight, QImage::Format_RGB32);
+    QImage image(width, height, QImage::Format_RGB32);
     auto channel = [](double c) { return int(std::lround(std::clamp(c, 0.0, 255.0))); };
-    for (int y = 0; y < kTextureHeight; ++y) {
+    for (int y = 0; y < height; ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < kTextureWidth; ++x) {
-            const Shade& s = pixels[y * kTextureWidth + x];
+        for (int x = 0; x < width; ++x) {
+            const Shade& s = pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)];
             line[x] = qRgb(channel(s.R + shift.R), channel(s.G + shift.G), channel(s.B + shift.B));
         }
     }
@@ -170,6 +174,16 @@ QImage DrawTexture(int index) {
 QImage TextureImage(int index) {
     if (index < 0 || index >= kTextureCount) return {};
     static std::array<QImage, kTextureCount> cache;
-    if (cache[index].isNull()) cache[index] = DrawTexture(index);
+    if (cache[index].isNull()) cache[index] = DrawTexture(index, kTextureWidth, kTextureHeight);
     return cache[index];
+}
+
+QImage TextureImageAt(int index, qreal ratio) {
+    if (index < 0 || index >= kTextureCount || !(ratio > 0) || ratio > kMaxArtRatio) return {};
+    if (ratio == 1) return DrawTexture(index, kTextureWidth, kTextureHeight);
+    const int width = std::max(1, int(std::lround(kTextureWidth * ratio)));
+    const int height = std::max(1, int(std::lround(kTextureHeight * ratio)));
+    QImage image = DrawTexture(index, width, height);
+    image.setDevicePixelRatio(ratio);
+    return image;
 }

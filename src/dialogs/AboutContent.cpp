@@ -1,5 +1,6 @@
 #include "dialogs/AboutContent.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPixmap>
 
@@ -11,10 +12,25 @@ using namespace DialogLook;
 
 namespace {
 
+// The picture at the screen's resolution: its "@2x" drawing where a pixel is two or more
+// device pixels, drawn at the same size, so that it stays sharp.
+QPixmap ArtPicture(const QString& path) {
+    if (qApp->devicePixelRatio() > 1.0) {
+        QString fine = path;
+        fine.insert(fine.lastIndexOf(QLatin1Char('.')), QStringLiteral("@2x"));
+        QPixmap picture(fine);
+        if (!picture.isNull()) {
+            picture.setDevicePixelRatio(2.0);
+            return picture;
+        }
+    }
+    return QPixmap(path);
+}
+
 QLabel* AddPicture(QWidget* parent, const char* path, const QRect& geometry) {
     auto* label = new QLabel(parent);
     label->setGeometry(geometry);
-    label->setPixmap(QPixmap(QString::fromUtf8(path)));
+    label->setPixmap(ArtPicture(QString::fromUtf8(path)));
     label->setScaledContents(true);
     label->setAttribute(Qt::WA_TranslucentBackground);
     return label;

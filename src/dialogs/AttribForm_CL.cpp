@@ -194,6 +194,19 @@ void TAttribForm::KeepClearOf(const QRect& cardPanel, const QRect& cards) {
     if (isVisible()) CentreOnParent();
 }
 
+void TAttribForm::MoveInto(QWidget* parent) {
+    if (!parent || parent == parentWidget()) return;
+    const bool shown = isVisible();
+    if (QWidget* old = parentWidget()) old->removeEventFilter(this);
+    setParent(parent);
+    parent->installEventFilter(this);
+    CentreOnParent();
+    if (shown) {
+        show();
+        raise();
+    }
+}
+
 void TAttribForm::SetPanelWidth(int width) {
     if (width == this->width()) return;
     const int contentLeft = (width - kContentWidth) / 2;

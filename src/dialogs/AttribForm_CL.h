@@ -50,6 +50,9 @@ public:
     // (window coordinates). The panel stays beside the card panel when there is room,
     // otherwise beside its cards, narrowed down to its content where it must.
     void KeepClearOf(const QRect& cardPanel, const QRect& cards);
+    // Lies over another widget of the window from now on (the table drawn larger holds it,
+    // so that it scales with the table), shown again if it was.
+    void MoveInto(QWidget* parent);
 
     // The controls, by their form names.
     QLabel* StaticText5 = nullptr;  // message line

@@ -1,16 +1,18 @@
 #include "dialogs/Config_CL.h"
 
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMetaObject>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPainter>
 #include <QSlider>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -18,8 +20,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <map>
 #include <utility>
 
+#include "cards/ArtWorker.h"
+#include "cards/DeckArt.h"
 #include "dialogs/DialogLook.h"
 #include "settings/Windows1252.h"
 
@@ -116,6 +121,41 @@ QGroupBox* PageFrame(const char* name, QWidget* page) {
     return frame;
 }
 
+// "Affichage": two columns of decks, each its preview and its name, then the two choices.
+constexpr int kDeckColumns = 2;
+constexpr int kDeckCellWidth = 220;
+constexpr int kDeckCellHeight = 62;
+constexpr int kDecksLeft = 16;
+constexpr int kDecksTop = 32;
+constexpr int kChoicesTop = 164;
+
+// A deck's preview: a click on it checks its deck.
+class TDeckPreview final : public QLabel {
+public:
+    TDeckPreview(QRadioButton* choice, QWidget* parent) : QLabel(parent), choice_(choice) {
+        setCursor(Qt::PointingHandCursor);
+    }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton && choice_->isEnabled()) {
+            choice_->setChecked(true);
+            choice_->setFocus();
+        }
+        QLabel::mousePressEvent(event);
+    }
+
+private:
+    QRadioButton* choice_;
+};
+
+// The previews drawn in this run of the program, by deck and device pixel ratio, so that each
+// is drawn once. GUI thread only.
+std::map<std::pair<QString, qreal>, QImage>& DrawnPreviews() {
+    static std::map<std::pair<QString, qreal>, QImage> previews;
+    return previews;
+}
+
 }  // namespace
 
 TUpDown::TUpDown(int min, int max, QWidget* parent)
@@ -199,10 +239,14 @@ TFormConfig::TFormConfig(QWidget* parent, TSettings& settings, const TGameState&
     comfort->setObjectName("TabSheet1");
     auto* options = new QWidget;
     options->setObjectName("TabSheet2");
+    auto* display = new QWidget;
+    display->setObjectName("TabSheet3");
     PageControl1->addTab(comfort, QString::fromUtf8(" Confort "));
     PageControl1->addTab(options, QString::fromUtf8("Options du jeu"));
+    PageControl1->addTab(display, QString::fromUtf8("Affichage"));
     BuildComfortPage(comfort);
     BuildGamePage(options);
+    BuildDisplayPage(display);
 
     OkButton = new QPushButton(QString::fromUtf8("Ok"), this);
     OkButton->setObjectName("OkButton");
@@ -216,8 +260,11 @@ TFormConfig::TFormConfig(QWidget* parent, TSettings& settings, const TGameState&
     connect(UpDown1, &TUpDown::Clicked, this, &TFormConfig::UpDown1Click);
 
     Fill();
-    PageControl1->setCurrentIndex(page == kGamePage ? kGamePage : kComfortPage);
+    SetPreferences(preferences_);
+    PageControl1->setCurrentIndex(page == kGamePage || page == kDisplayPage ? page : kComfortPage);
 }
+
+TFormConfig::~TFormConfig() = default;
 
 void TFormConfig::BuildComfortPage(QWidget* page) {
     QGroupBox* frame = PageFrame("GroupBox2", page);
@@ -269,6 +316,89 @@ void TFormConfig::BuildGamePage(QWidget* page) {
               Radio("Point3", "4000 points", GroupBox4, 20, 68),
               Radio("Point4", "8000 points", GroupBox4, 20, 92)};
     MakeBlue(Points[0]);
+}
+
+void TFormConfig::BuildDisplayPage(QWidget* page) {
+    QGroupBox* frame = PageFrame("GroupBox5", page);
+    Caption("Jeu de cartes", frame, kDecksLeft, 10)->setObjectName("Label7");
+    DeckGroup = new QButtonGroup(this);
+    decks_ = catalog_.InstalledDecks();
+    const qreal ratio = std::max<qreal>(1, devicePixelRatioF());
+    for (std::size_t i = 0; i < decks_.size(); ++i) {
+        const DeckEntry& deck = decks_[i];
+        const int left = kDecksLeft + int(i % kDeckColumns) * kDeckCellWidth;
+        const int top = kDecksTop + int(i / kDeckColumns) * kDeckCellHeight;
+        auto* choice = new QRadioButton(deck.Name, frame);
+        choice->setObjectName(QStringLiteral("Deck_") + deck.Id);
+        Place(choice, left + kDeckPreviewSize.width() + 8,
+              top + (kDeckPreviewSize.height() - choice->sizeHint().height()) / 2);
+        DeckGroup->addButton(choice, int(i));
+        auto* preview = new TDeckPreview(choice, frame);
+        preview->setObjectName(QStringLiteral("DeckPreview_") + deck.Id);
+        preview->setGeometry(QRect(QPoint(left, top), kDeckPreviewSize));
+        preview->setAccessibleName(deck.Name);
+        DeckChoices.push_back(choice);
+        DeckPreviews.push_back(preview);
+
+        // Each deck's preview is drawn once in the program's run, on a thread of its own: an
+        // SVG deck takes a while to read.
+        const auto drawn = DrawnPreviews().find({deck.Id, ratio});
+        if (drawn != DrawnPreviews().end()) {
+            ShowPreview(deck.Id, drawn->second);
+            continue;
+        }
+        if (!previewWorker_) previewWorker_ = std::make_unique<ArtWorker>();
+        previewWorker_->Post([this, id = deck.Id, path = catalog_.PathOf(deck),
+                              ratio](const std::atomic<bool>& stop) {
+            QString error;
+            const std::unique_ptr<SvgDeck> svg = SvgDeck::Open(path, &error);
+            if (!svg || stop || !svg->HasEveryPicture(&error)) return;
+            QImage preview = DeckPreviewPicture(*svg, ratio);
+            if (stop) return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, id, ratio, preview] {
+                    DrawnPreviews()[{id, ratio}] = preview;
+                    ShowPreview(id, preview);
+                },
+                Qt::QueuedConnection);
+        });
+    }
+    if (decks_.empty()) {
+        NoDeck = Caption("Aucun jeu de cartes n'est installé.", frame, kDecksLeft, kDecksTop);
+        NoDeck->setObjectName("NoDeck");
+    }
+    Animations = Check("Animations", "Animations", frame, kDecksLeft, kChoicesTop);
+    ScaleTable = Check("ScaleTable", "Agrandir la table avec la fenêtre", frame,
+                       kDecksLeft + kDeckCellWidth, kChoicesTop);
+}
+
+void TFormConfig::ShowPreview(const QString& deckId, const QImage& preview) {
+    for (std::size_t i = 0; i < decks_.size(); ++i) {
+        if (decks_[i].Id != deckId) continue;
+        DeckPreviews[i]->setPixmap(QPixmap::fromImage(preview));
+    }
+}
+
+bool TFormConfig::PreviewShown(const QString& deckId) const {
+    for (std::size_t i = 0; i < decks_.size(); ++i)
+        if (decks_[i].Id == deckId) return !DeckPreviews[i]->pixmap().isNull();
+    return false;
+}
+
+void TFormConfig::SetPreferences(const UserPreferences& preferences) {
+    preferences_ = preferences;
+    const QString shown = catalog_.Resolve(preferences.Deck);
+    for (std::size_t i = 0; i < decks_.size(); ++i)
+        DeckChoices[i]->setChecked(decks_[i].Id == shown);
+    Animations->setChecked(preferences.Animations);
+    ScaleTable->setChecked(preferences.ScaleTable);
+}
+
+QString TFormConfig::CheckedDeck() const {
+    const int checked = DeckGroup->checkedId();
+    return checked >= 0 && checked < int(decks_.size()) ? decks_[std::size_t(checked)].Id
+                                                        : QString();
 }
 
 void TFormConfig::Fill() {
@@ -344,6 +474,10 @@ void TFormConfig::OkButtonClick() {
     settings_.AutoPass = CheckAuto_Play->isChecked();
 
     ApplyTextureColor(settings_);
+    // The preferences of "Affichage" go to the owner, never into "CL.CFG".
+    if (const QString deck = CheckedDeck(); !deck.isEmpty()) preferences_.Deck = deck;
+    preferences_.Animations = Animations->isChecked();
+    preferences_.ScaleTable = ScaleTable->isChecked();
     // A write error is reported; the new settings stay in force and the dialog still closes.
     SaveSettings(settings_, onError_, configFolder_);
     accept();

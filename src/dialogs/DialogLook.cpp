@@ -49,7 +49,14 @@ private:
 
 QFont PixelFont(int pixels, bool bold) {
     QFont font = QApplication::font();
-    font.setPixelSize(pixels);
+    // Where a scalable face stands in for the bitmap one (a screen of more than one device
+    // pixel per pixel), the sizes the bitmap face draws with its one strike take the size
+    // that sets text as wide.
+    const QVariant standIn = qApp->property("bitmapStandInPixels");
+    if (standIn.isValid() && pixels >= 11 && pixels <= 16)
+        font.setPointSizeF(standIn.toReal() * 0.75);
+    else
+        font.setPixelSize(pixels);
     font.setBold(bold);
     return font;
 }

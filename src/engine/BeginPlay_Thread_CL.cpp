@@ -71,6 +71,9 @@ void TBeginThread::DealRound() {
     }
     SetStatus(SetupStatus::Deals);
     ShuffleAndDeal(game, seed_());
+    Sync([this] {
+        if (!Stopping()) Table().ShowDeal();
+    });
     WaitPlayer();
     WaitPlayer();
     Sync([this] {

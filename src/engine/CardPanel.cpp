@@ -75,38 +75,75 @@ void CardPanel::BuildList(PanelFace face) {
     const CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
     ListedHand& listed = listed_[game_.CurrentSeat % kSeatCount];
     if (!listed.Valid || listed.Hand != hand) {
+        const int before = listed.Valid ? listed.List.Count : kHandSlots;
+        const std::uint64_t now = hand.Mask();
+        if (listed.Valid && listed.Whole && (now & ~listed.Hand.Mask()) == 0) {
+            // Cards have only left the hand (a run put down, a hand counted): what is left of
+            // the list is already in the shown order. (Written without branches on the cards,
+            // which no predictor guesses.)
+            HandList& list = listed.List;
+            int kept = 0;
+            for (int i = 0; i < list.Count; ++i) {
+                const CardNo card = list.Cards[static_cast<std::size_t>(i)];
+                const std::int16_t rank = list.Ranks[static_cast<std::size_t>(i)];
+                list.Cards[static_cast<std::size_t>(kept)] = card;
+                list.Ranks[static_cast<std::size_t>(kept)] = rank;
+                kept += static_cast<int>(now >> card & 1);
+            }
+            for (int i = kept; i < list.Count; ++i) {
+                list.Cards[static_cast<std::size_t>(i)] = kEmptySlot;
+                list.Ranks[static_cast<std::size_t>(i)] = -1;
+            }
+            list.Count = kept;
+        } else {
+            listed.List = BuildHandList(hand);
+            listed.Whole = hand.Count() <= kHandSlots;
+        }
         listed.Hand = hand;
-        listed.List = BuildHandList(hand);
-        const auto places = ArrangeColumns(listed.List.Ranks);
-        listed.FaceUp = {};
-        listed.FaceDown = {};
+        // Face up, one column per rank (the rules of ArrangeColumns, followed as the list is
+        // read): a card covers the one before it in its column.
+        auto put = [](PanelSlot& slot, CardNo card, std::int16_t rank, CardNo picture, int column,
+                      int depth, bool clickable) {
+            slot = PanelSlot{};
+            slot.Card = card;
+            slot.Rank = rank;
+            slot.Picture = picture;
+            slot.Column = column;
+            slot.Depth = depth;
+            slot.Clickable = clickable;
+        };
+        int column = -1;
+        int depth = 0;
+        std::int16_t previous = -1;
         for (int i = 0; i < listed.List.Count; ++i) {
             const auto at = static_cast<std::size_t>(i);
-            PanelSlot& up = listed.FaceUp[at];
-            up.Card = listed.List.Cards[at];
-            up.Rank = listed.List.Ranks[at];
-            up.Picture = up.Card;
-            up.Column = places[at].Column;
-            up.Depth = places[at].Depth;
-            up.Selectable = places[at].Selectable;
-            up.Clickable = true;
-            PanelSlot& down = listed.FaceDown[at];
-            down.Card = up.Card;
-            down.Rank = up.Rank;
+            const CardNo card = listed.List.Cards[at];
+            const std::int16_t rank = listed.List.Ranks[at];
+            const bool newColumn = i == 0 || rank != previous;
+            previous = rank;
+            column += newColumn ? 1 : 0;
+            depth = newColumn ? 0 : depth + 1;
+            if (i > 0) listed.FaceUp[at - 1].Selectable = newColumn;
+            put(listed.FaceUp[at], card, rank, card, column, depth, true);
             // The backs fill the grid in slot order, whatever the ranks.
-            down.Picture = kNoCard;
-            down.Column = i;
+            put(listed.FaceDown[at], card, rank, kNoCard, i, 0, false);
+        }
+        // The slots the previous listing used and this one does not are empty again.
+        for (int i = listed.List.Count; i < before; ++i) {
+            listed.FaceUp[static_cast<std::size_t>(i)] = PanelSlot{};
+            listed.FaceDown[static_cast<std::size_t>(i)] = PanelSlot{};
         }
         listed.Valid = true;
     }
+    // Past the larger of the two hands every slot is empty in both: only the
+    // slots either hand used are copied, one by one (a call to memmove costs more).
+    const auto& shown = face == PanelFace::FaceUp ? listed.FaceUp : listed.FaceDown;
+    const int used = std::max(listed.List.Count, shownCount_);
+    for (int i = 0; i < used; ++i)
+        slots_[static_cast<std::size_t>(i)] = shown[static_cast<std::size_t>(i)];
     game_.ShownCards = listed.List.Cards;
     game_.ShownRanks = listed.List.Ranks;
     turnedCards_.fill(kEmptySlot);
-    // Past the larger of the two hands every slot is empty in both: only the
-    // slots either hand used are copied.
-    const auto& shown = face == PanelFace::FaceUp ? listed.FaceUp : listed.FaceDown;
-    const int used = std::max(listed.List.Count, shownCount_);
-    std::copy_n(shown.begin(), used, slots_.begin());
     shownCount_ = listed.List.Count;
     face_ = face;
     focusSlot_ = -1;
@@ -217,8 +254,9 @@ void CardPanel::CancelSelection() {
 }
 
 bool CardPanel::NoCardSelected() const {
-    return std::none_of(slots_.begin(), slots_.end(),
-                        [](const PanelSlot& s) { return s.Selected; });
+    bool any = false;
+    for (const PanelSlot& s : slots_) any |= s.Selected;
+    return !any;
 }
 
 bool CardPanel::PlaySelection() {

@@ -168,6 +168,7 @@ private:
     // The last hand listed for each seat, and its slots face up and face down.
     struct ListedHand {
         bool Valid = false;
+        bool Whole = false;  // the list holds every card of the hand (twelve at most)
         CardSet Hand;
         HandList List;
         std::array<PanelSlot, kHandSlots> FaceUp{};

@@ -23,7 +23,6 @@ int StakeOf(const TSettings& settings, PotIndex pot) {
     return kBaseStakes[static_cast<std::size_t>(pot)] * settings.StakeMultiplier;
 }
 
-int CardPoints(int rank) { return rank <= 8 ? rank + 1 : 10; }
 
 std::optional<PotIndex> MarkedIndex(int card) {
     for (int k = 0; k < kPotCount; ++k) {

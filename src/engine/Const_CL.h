@@ -155,9 +155,10 @@ struct TGameState {
 
 // ---- Operations ------------------------------------------------------------
 int StakeOf(const TSettings& settings, PotIndex pot);
-int CardPoints(int rank);
+// Ace 1 .. nine 9, the ten and the court cards 10.
+constexpr int CardPoints(int rank) { return rank <= 8 ? rank + 1 : 10; }
 std::optional<PotIndex> MarkedIndex(int card);
-inline bool IsMarkedCard(int card) {
+constexpr bool IsMarkedCard(int card) {
     // The five marked cards as bits of a card set.
     constexpr std::uint64_t kMarked = std::uint64_t{1} << 22 | std::uint64_t{1} << 10 |
                                       std::uint64_t{1} << 37 | std::uint64_t{1} << 51 |

@@ -21,10 +21,21 @@ void ShuffleDeck(std::array<CardNo, kCardCount>& deck, std::uint32_t seed) {
     for (int i = 0; i < kCardCount; ++i) deck[static_cast<std::size_t>(i)] = static_cast<CardNo>(i);
     RandomGenerator rng;
     rng.Seed(seed);
+    // The draws of RandomGenerator, two by two: the first and the second of each pass come from
+    // two interleaved generators that step twice at a time (s := s * A^2 + A + 1), so that
+    // neither waits for the other's multiplication. A swap of a card with itself changes nothing.
+    constexpr std::uint64_t kA = RandomGenerator::kMultiplier;
+    constexpr std::uint64_t kA2 = kA * kA, kC2 = kA + 1;
+    std::uint64_t first = rng.State() * kA + 1u;
+    std::uint64_t second = first * kA + 1u;
+    const auto card = [](std::uint64_t state) {
+        return (static_cast<std::uint32_t>(state >> 32) & 0x7FFFFFFFu) % kCardCount;
+    };
     for (int pass = 0; pass < kShufflePasses; ++pass) {
-        const std::uint32_t a = rng.Random(kCardCount);
-        const std::uint32_t b = rng.Random(kCardCount);
-        if (a != b) std::swap(deck[a], deck[b]);
+        const std::uint32_t a = card(first), b = card(second);
+        first = first * kA2 + kC2;
+        second = second * kA2 + kC2;
+        std::swap(deck[a], deck[b]);
     }
 }
 

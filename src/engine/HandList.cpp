@@ -7,11 +7,12 @@ namespace {
 
 using Ranks = std::array<std::int16_t, kHandSlots>;
 
-std::size_t At(int i) { return static_cast<std::size_t>(i); }
+constexpr std::size_t At(int i) { return static_cast<std::size_t>(i); }
 
-}  // namespace
-
-HandList BuildHandList(const CardSet& hand) {
+// The list built step by step: rank after rank, then each marked card moved behind the others
+// of its rank. Used for a hand of more than twelve cards, where the cut after the twelfth card
+// comes before the move.
+HandList BuildLongHandList(const CardSet& hand) {
     HandList list;
     // One 13-bit row of ranks per suit; the ranks held in any suit, lowest first.
     const std::uint64_t mask = hand.Mask();
@@ -48,6 +49,56 @@ HandList BuildHandList(const CardSet& hand) {
     return list;
 }
 
+// The place of each card in the shown order: rank * 4 plus its place within the rank, the
+// suits in order except that the rank's marked card (one at most per rank) comes last.
+struct ShownOrder {
+    std::array<std::uint8_t, kCardCount> KeyOfCard{};
+    std::array<CardNo, 64> CardOfKey{};
+};
+
+constexpr ShownOrder MakeShownOrder() {
+    ShownOrder order;
+    for (auto& card : order.CardOfKey) card = kEmptySlot;
+    for (int rank = 0; rank <= kKing; ++rank) {
+        int marked = -1;
+        for (int suit = 0; suit < 4; ++suit) {
+            if (IsMarkedCard(MakeCard(suit, rank))) marked = suit;
+        }
+        int place = 0;
+        for (int suit = 0; suit < 4; ++suit) {
+            if (suit == marked) continue;
+            order.KeyOfCard[At(MakeCard(suit, rank))] = static_cast<std::uint8_t>(rank * 4 + place);
+            ++place;
+        }
+        if (marked >= 0)
+            order.KeyOfCard[At(MakeCard(marked, rank))] = static_cast<std::uint8_t>(rank * 4 + 3);
+    }
+    for (int card = 0; card < kCardCount; ++card)
+        order.CardOfKey[order.KeyOfCard[At(card)]] = static_cast<CardNo>(card);
+    return order;
+}
+
+constexpr ShownOrder kShownOrder = MakeShownOrder();
+
+}  // namespace
+
+HandList BuildHandList(const CardSet& hand) {
+    // The hand as a set of places in the shown order, then read back lowest place first.
+    std::uint64_t keys = 0;
+    int count = 0;
+    for (std::uint64_t cards = hand.Mask(); cards != 0; cards &= cards - 1, ++count)
+        keys |= std::uint64_t{1} << kShownOrder.KeyOfCard[At(std::countr_zero(cards))];
+    if (count > kHandSlots) return BuildLongHandList(hand);
+    HandList list;
+    for (; keys != 0; keys &= keys - 1) {
+        const int key = std::countr_zero(keys);
+        list.Cards[At(list.Count)] = kShownOrder.CardOfKey[At(key)];
+        list.Ranks[At(list.Count)] = static_cast<std::int16_t>(key >> 2);
+        ++list.Count;
+    }
+    return list;
+}
+
 std::array<SlotPlace, kHandSlots> ArrangeColumns(const Ranks& ranks) {
     std::array<SlotPlace, kHandSlots> places{};
     int column = -1, depth = 0;
@@ -66,7 +117,10 @@ std::array<SlotPlace, kHandSlots> ArrangeColumns(const Ranks& ranks) {
 }
 
 bool HasRank(const Ranks& ranks, int rank) {
-    return std::find(ranks.begin(), ranks.end(), rank) != ranks.end();
+    // Every entry compared, with no early exit to mispredict.
+    bool found = false;
+    for (const std::int16_t r : ranks) found |= r == rank;
+    return found;
 }
 
 bool ListEmpty(const Ranks& ranks) {
@@ -81,16 +135,64 @@ int LastIndexOfRank(const Ranks& ranks, int first) {
     return last;
 }
 
+namespace {
+
+// What the computer rules need of a list in the shown order (ranks that never go down, the
+// empty entries after the filled ones): the ranks held, as bits, and the last place of each.
+// Built without branches on the ranks, which are as good as random to a predictor.
+struct RankSummary {
+    bool Shown = false;     // the list is in the shown order; otherwise the rest is meaningless
+    std::uint32_t Held = 0;  // bit r: rank r is held
+    std::array<std::int8_t, 16> Last{};  // the last place of each rank held (index 15: unused)
+};
+
+RankSummary Summarize(const Ranks& ranks) {
+    RankSummary summary;
+    unsigned wrong = static_cast<unsigned>(ranks[0] < -1) | static_cast<unsigned>(ranks[0] > kKing);
+    int before = ranks[0];
+    for (int i = 0; i < kHandSlots; ++i) {
+        const int now = ranks[At(i)];
+        wrong |= static_cast<unsigned>(now > kKing) | static_cast<unsigned>(now < -1) |
+                 (static_cast<unsigned>(now != -1) &
+                  (static_cast<unsigned>(before == -1) | static_cast<unsigned>(now < before)));
+        before = now;
+        // -1 lands in the unused entry 15.
+        const auto at = static_cast<unsigned>(now) & 15u;
+        summary.Last[at] = static_cast<std::int8_t>(i);
+        summary.Held |= 1u << at;
+    }
+    summary.Held &= (1u << (kKing + 1)) - 1;
+    summary.Shown = wrong == 0;
+    return summary;
+}
+
+// The compartment of each card, kPotCount for the others and for anything that is no card.
+constexpr std::array<std::uint8_t, kCardCount> kPotOfCard = [] {
+    std::array<std::uint8_t, kCardCount> pots{};
+    for (auto& pot : pots) pot = kPotCount;
+    for (int k = 0; k < kPotCount; ++k) pots[At(kMarkedCardOfPot[At(k)])] = static_cast<std::uint8_t>(k);
+    return pots;
+}();
+
+}  // namespace
+
 int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards, const Ranks& ranks,
                       const std::array<std::int32_t, kPotCount>& pots) {
+    // The first place of each compartment's marked card in the list (entry kPotCount takes
+    // every other card).
+    std::array<int, kPotCount + 1> markedPlace{-1, -1, -1, -1, -1, -1};
+    for (int i = kHandSlots - 1; i >= 0; --i) {
+        const auto card = static_cast<unsigned>(cards[At(i)]);
+        markedPlace[card < kCardCount ? kPotOfCard[card] : kPotCount] = i;
+    }
     // The held marked card with the richest compartment.
     int markedAt = -1;
     std::int32_t richest = 0;
     for (int k = 0; k < kPotCount; ++k) {
-        const auto found = std::find(cards.begin(), cards.end(), kMarkedCardOfPot[At(k)]);
-        if (found == cards.end()) continue;
+        const int found = markedPlace[At(k)];
+        if (found < 0) continue;
         if (markedAt < 0 || pots[At(k)] > richest) {
-            markedAt = static_cast<int>(found - cards.begin());
+            markedAt = found;
             richest = pots[At(k)];
         }
     }
@@ -106,7 +208,26 @@ int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards, const Ranks& 
         }
         return opening;
     }
-    // The run worth the most points, from the first card of each rank.
+    if (const RankSummary summary = Summarize(ranks); summary.Shown) {
+        // A list in the shown order: the run from each rank held is the chain of consecutive
+        // ranks held from it, one card per rank. Its score, worked out from the king down.
+        const std::uint32_t held = summary.Held;
+        if (held == 0) return -1;
+        std::array<int, kKing + 2> score{};
+        for (int rank = kKing; rank >= 0; --rank) {
+            const int own = static_cast<int>(held >> rank & 1);
+            score[At(rank)] = own * (score[At(rank + 1)] + CardPoints(rank));
+        }
+        int best = -1, bestScore = -1;
+        for (std::uint32_t left = held; left != 0; left &= left - 1) {
+            const int rank = std::countr_zero(left);
+            const bool better = score[At(rank)] > bestScore;
+            best = better ? rank : best;
+            bestScore = better ? score[At(rank)] : bestScore;
+        }
+        return best;
+    }
+    // Any other list: the run worth the most points, from the first card of each rank.
     int best = -1, bestScore = -1, previous = -2;
     for (int i = 0; i < kHandSlots; ++i) {
         const int start = ranks[At(i)];
@@ -129,11 +250,20 @@ int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards, const Ranks& 
 
 RunList RunIndices(const Ranks& ranks, int expectedRank) {
     RunList indices;
+    if (const RankSummary summary = Summarize(ranks); summary.Shown) {
+        // A list in the shown order: the ranks held from expectedRank up, each once, up to the
+        // first missing rank or the king (nothing lower comes after it in the list).
+        if (expectedRank < 0 || expectedRank > kKing) return indices;
+        for (int rank = expectedRank; rank <= kKing && (summary.Held >> rank & 1) != 0; ++rank)
+            indices.Indices[At(indices.Count++)] = summary.Last[At(rank)];
+        return indices;
+    }
     int expected = expectedRank;
     for (int i = 0; i < kHandSlots; ++i) {
-        if (ranks[At(i)] == -1 || ranks[At(i)] != expected) continue;
+        const int rank = ranks[At(i)];
+        if (rank == -1 || rank != expected) continue;
         indices.Indices[At(indices.Count++)] = LastIndexOfRank(ranks, i);
-        expected = ranks[At(i)] == kKing ? 0 : ranks[At(i)] + 1;
+        expected = rank == kKing ? 0 : rank + 1;
     }
     return indices;
 }

@@ -141,9 +141,6 @@ void PhaseWorker::WaitFor(std::chrono::milliseconds interval) {
     EnterStep();
 }
 
-void PhaseWorker::WaitPlayer() { WaitFor(ctx_.Pace.Player(ctx_.Settings)); }
-void PhaseWorker::WaitCard() { WaitFor(ctx_.Pace.Card(ctx_.Settings)); }
-void PhaseWorker::WaitFixed() { WaitFor(ctx_.Pace.Fixed()); }
 
 void PhaseWorker::SuspendSelf() {
     if (inlineSuspension_) {

@@ -93,9 +93,17 @@ protected:
     // Terminated, or StopRequested raised: leave at the next test.
     bool Stopping() const;
 
-    void WaitPlayer();
-    void WaitCard();
-    void WaitFixed();
+    // The three waits. Run inline without pacing (self-play), a wait is nothing at all: no
+    // interval is worked out.
+    void WaitPlayer() {
+        if (!NoWaits()) WaitFor(ctx_.Pace.Player(ctx_.Settings));
+    }
+    void WaitCard() {
+        if (!NoWaits()) WaitFor(ctx_.Pace.Card(ctx_.Settings));
+    }
+    void WaitFixed() {
+        if (!NoWaits()) WaitFor(ctx_.Pace.Fixed());
+    }
     // Runs fn on the window thread while the worker waits (in place when the
     // worker runs on that thread).
     template <class Fn>
@@ -130,6 +138,7 @@ protected:
     WorkerContext& Context() { return ctx_; }
 
 private:
+    bool NoWaits() const { return !threaded_ && ctx_.Pace.Scale == 0.0; }
     void WaitFor(std::chrono::milliseconds interval);
     // Lets the window thread hold the worker while it is blocked.
     void LeaveStep();

@@ -187,6 +187,10 @@ void TPlayThread::CountPass(bool passed) {
 }
 
 void TPlayThread::FlashChangedPots() {
+    // Most turns change no compartment: one look at all the counters settles it.
+    bool unchanged = false;
+    Sync([this, &unchanged] { unchanged = Table().CountersShow(Game().Pots); });
+    if (unchanged) return;
     for (int k = 0; k < kPotCount; ++k) {
         bool changed = false;
         Sync([this, k, &changed] {

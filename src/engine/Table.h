@@ -1,9 +1,11 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
 
+#include "engine/Const_CL.h"
 #include "settings/Settings_CL.h"
 
 // Looks of a compartment counter set by the workers.
@@ -32,6 +34,9 @@ public:
     virtual void ShowPots() = 0;
     virtual void ShowTableCard() = 0;
     virtual void ShowLastPlayer() = 0;
+    // The pack has just been dealt (Deck, Dealer and the hands are set): a table that
+    // shows the deal itself does it now, within the waits that follow.
+    virtual void ShowDeal() {}
 
     // The player label, in yellow.
     virtual void SetStatus(const std::string& utf8Text) = 0;
@@ -50,6 +55,13 @@ public:
     }
     virtual void SetCounterValue(int pot, std::int32_t value) {
         SetCounterText(pot, std::to_string(value));
+    }
+    // Every counter shows its compartment of `pots` (CounterShows for each).
+    virtual bool CountersShow(const std::array<std::int32_t, kPotCount>& pots) const {
+        for (int k = 0; k < kPotCount; ++k) {
+            if (!CounterShows(k, pots[static_cast<std::size_t>(k)])) return false;
+        }
+        return true;
     }
 
     // The Valider button.

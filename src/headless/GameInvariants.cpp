@@ -4,13 +4,31 @@
 
 namespace {
 
+// Bit k set when the hand holds the marked card of compartment k.
 MarkedSet MarkedIn(const CardSet& hand) {
     const std::uint64_t mask = hand.Mask();
-    unsigned set = 0;
-    for (std::size_t k = 0; k < kPotCount; ++k)
-        set |= static_cast<unsigned>(mask >> kMarkedCardOfPot[k] & 1) << k;
+    static_assert(kPotCount == 5);
+    constexpr auto at = [](std::size_t k) { return static_cast<unsigned>(kMarkedCardOfPot[k]); };
+    const auto set = (mask >> at(0) & 1) | (mask >> at(1) & 1) << 1 | (mask >> at(2) & 1) << 2 |
+                     (mask >> at(3) & 1) << 3 | (mask >> at(4) & 1) << 4;
     return static_cast<MarkedSet>(set);
 }
+
+// The five marked cards as a card set, and each marked-card set (bit k: compartment k) as one.
+constexpr std::uint64_t kMarkedCards = [] {
+    std::uint64_t cards = 0;
+    for (const CardNo c : kMarkedCardOfPot) cards |= std::uint64_t{1} << c;
+    return cards;
+}();
+constexpr std::array<std::uint64_t, 1u << kPotCount> kCardsOfMarkedSet = [] {
+    std::array<std::uint64_t, 1u << kPotCount> cards{};
+    for (std::size_t set = 0; set < cards.size(); ++set) {
+        for (std::size_t k = 0; k < kPotCount; ++k) {
+            if ((set >> k & 1) != 0) cards[set] |= std::uint64_t{1} << kMarkedCardOfPot[k];
+        }
+    }
+    return cards;
+}();
 
 }  // namespace
 
@@ -100,6 +118,55 @@ void GameInvariants::AfterTurn() {
     ++turnsThisRound_;
     ++turns_;
     if (!tracking_) return;
+    // Every check at once, on whole sets; only when one of them fails are they made again one by
+    // one, in order, to say which.
+    if (TurnHolds()) return;
+    CheckTurn();
+}
+
+bool GameInvariants::TurnHolds() {
+    bool holds = turnsThisRound_ <= kMaxTurnsPerRound && game_.ExpectedRank >= 0 &&
+                 game_.ExpectedRank <= kKing && game_.PlayedMarked == 0;
+    const CardNo table = game_.TableCard;
+    const std::uint64_t tableCard =
+        table >= 0 && table < kCardCount ? std::uint64_t{1} << table : 0;
+    std::uint64_t putDown = putDown_.Mask();
+    std::uint64_t wrong = 0;  // cards in a wrong place
+    std::array<std::uint64_t, kSeatCount> hands{};
+    for (std::size_t s = 0; s < kSeatCount; ++s) {
+        const std::uint64_t had = lastHands_[s].Mask(), has = game_.Seats[s].Hand.Mask();
+        hands[s] = has;
+        const std::uint64_t gone = had & ~has;
+        wrong |= (has & ~had) | (gone & putDown) | (has & tableCard);
+        putDown |= gone;
+        // MarkedIn compared as card sets: the marked cards in the hand and those on record.
+        const unsigned held = game_.Seats[s].MarkedHeld;
+        const std::uint64_t inHand = has & kMarkedCards;
+        const std::uint64_t onRecord = kCardsOfMarkedSet[held & ((1u << kPotCount) - 1)];
+        holds = holds && (s == kSouth ? (onRecord & inHand) == inHand
+                                      : (held >> kPotCount) == 0 && onRecord == inHand);
+    }
+    // The places are disjoint and hold the whole pack (CheckCards).
+    std::uint64_t seen = putDown;
+    for (const std::uint64_t hand : hands) {
+        wrong |= seen & hand;
+        seen |= hand;
+    }
+    for (const CardNo c : game_.Talon) {
+        const bool inRange = c >= 0 && c < kCardCount;
+        holds = holds && inRange;
+        const std::uint64_t card = inRange ? std::uint64_t{1} << c : 0;
+        wrong |= seen & card;
+        seen |= card;
+    }
+    holds = holds && wrong == 0 && seen == CardSet::kAll && TotalOf(game_) == total_;
+    if (!holds) return false;
+    for (std::size_t s = 0; s < kSeatCount; ++s) lastHands_[s] = CardSet::FromMask(hands[s]);
+    putDown_ = CardSet::FromMask(putDown);
+    return true;
+}
+
+void GameInvariants::CheckTurn() {
     if (turnsThisRound_ > kMaxTurnsPerRound) Fail("the round does not end");
     if (game_.ExpectedRank < 0 || game_.ExpectedRank > kKing) Fail("ExpectedRank out of 0-12");
     if (game_.PlayedMarked != 0) Fail("a claimed compartment was left unpaid after the turn");

@@ -36,6 +36,10 @@ public:
 
 private:
     void StartTrackingCards();
+    // The checks after a turn: all at once, taking the turn in when they hold (true); one by one,
+    // reporting the first that fails.
+    bool TurnHolds();
+    void CheckTurn();
     void CheckCards(const char* when);
     void CheckTotal(std::int64_t expected, const char* when);
     void Fail(const std::string& what) { fail_(what); }

@@ -48,23 +48,33 @@ void HeadlessTable::SetCounterLook(int pot, CounterLook look) {
 void HeadlessTable::SetCounterText(int pot, const std::string& text) {
     if (pot < 0 || pot >= kPotCount) return;
     Counters[static_cast<std::size_t>(pot)] = text;
-    counterValues_[static_cast<std::size_t>(pot)].reset();
+    numbered_ &= ~(1u << pot);
 }
 
 void HeadlessTable::SetCounterValue(int pot, std::int32_t value) {
     if (pot < 0 || pot >= kPotCount) return;
-    Counters[static_cast<std::size_t>(pot)] = std::to_string(value);
+    // Without history the text is composed only when someone asks for it (CounterText).
+    if (record_) Counters[static_cast<std::size_t>(pot)] = std::to_string(value);
     counterValues_[static_cast<std::size_t>(pot)] = value;
+    numbered_ |= 1u << pot;
 }
 
 bool HeadlessTable::CounterShows(int pot, std::int32_t value) const {
     if (pot < 0 || pot >= kPotCount) return false;
-    const auto& known = counterValues_[static_cast<std::size_t>(pot)];
-    return known ? *known == value : ITable::CounterShows(pot, value);
+    if ((numbered_ >> pot & 1) != 0) return counterValues_[static_cast<std::size_t>(pot)] == value;
+    return ITable::CounterShows(pot, value);
+}
+
+bool HeadlessTable::CountersShow(const std::array<std::int32_t, kPotCount>& pots) const {
+    if (numbered_ == (1u << kPotCount) - 1) return counterValues_ == pots;
+    return ITable::CountersShow(pots);
 }
 
 std::string HeadlessTable::CounterText(int pot) const {
-    return pot >= 0 && pot < kPotCount ? Counters[static_cast<std::size_t>(pot)] : std::string();
+    if (pot < 0 || pot >= kPotCount) return {};
+    if (!record_ && (numbered_ >> pot & 1) != 0)
+        return std::to_string(counterValues_[static_cast<std::size_t>(pot)]);
+    return Counters[static_cast<std::size_t>(pot)];
 }
 
 void HeadlessTable::SetValidVisible(bool visible) {

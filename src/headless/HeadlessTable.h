@@ -2,7 +2,6 @@
 
 #include <array>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,6 +35,7 @@ public:
     void SetCounterText(int pot, const std::string& text) override;
     std::string CounterText(int pot) const override;
     bool CounterShows(int pot, std::int32_t value) const override;
+    bool CountersShow(const std::array<std::int32_t, kPotCount>& pots) const override;
     void SetCounterValue(int pot, std::int32_t value) override;
     void SetValidVisible(bool visible) override;
     void ShowCounter() override;
@@ -64,7 +64,8 @@ public:
     std::vector<std::string> Statuses;
     std::vector<std::string> Announcements;
 
-    // What the compartment counters show (set through SetCounterText/Value).
+    // What the compartment counters show (set through SetCounterText/Value). Without history,
+    // the counters given a number keep only the number: read them through CounterText.
     std::array<std::string, kPotCount> Counters{"0", "0", "0", "0", "0"};
     std::array<CounterLook, kPotCount> Looks{};
     std::vector<std::pair<int, CounterLook>> LookChanges;
@@ -95,8 +96,10 @@ private:
         if (OnDisplay) OnDisplay(what);
     }
 
-    // The number each counter shows, when its text is one given as a number.
-    std::array<std::optional<std::int32_t>, kPotCount> counterValues_{0, 0, 0, 0, 0};
+    // The number each counter shows, for the counters whose bit is set in numbered_ (their
+    // text was given as a number).
+    std::array<std::int32_t, kPotCount> counterValues_{};
+    unsigned numbered_ = (1u << kPotCount) - 1;
     TGameState& game_;
     const bool record_;
     CardPanel panel_;

@@ -15,33 +15,35 @@ constexpr auto kMinQueuePoll = std::chrono::milliseconds(2);
 bool DecodeWaveForDevice(const std::uint8_t* image, const WaveInfo& info,
                          const SDL_AudioSpec& target, std::vector<std::uint8_t>& out) {
     out.clear();
+    const SdlLibrary* sdl = LoadSdlLibrary();
+    if (sdl == nullptr) return false;
     if (image == nullptr || info.ImageSize == 0 || info.ImageSize > INT_MAX) return false;
     // The read stream covers the checked image only, so SDL cannot read past it.
-    SDL_RWops* rw = SDL_RWFromConstMem(image, static_cast<int>(info.ImageSize));
+    SDL_RWops* rw = sdl->RWFromConstMem(image, static_cast<int>(info.ImageSize));
     if (rw == nullptr) return false;
     SDL_AudioSpec wav{};
     Uint8* samples = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV_RW(rw, 1, &wav, &samples, &length) == nullptr) return false;
+    if (sdl->LoadWAV_RW(rw, 1, &wav, &samples, &length) == nullptr) return false;
 
     SDL_AudioCVT cvt{};
-    const int build = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, target.format,
+    const int build = sdl->BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, target.format,
                                         target.channels, target.freq);
     const int mult = std::max(cvt.len_mult, 1);
     if (build < 0 || length == 0 || length > static_cast<Uint32>(INT_MAX / mult)) {
-        SDL_FreeWAV(samples);
+        sdl->FreeWAV(samples);
         return false;
     }
     out.resize(std::size_t(length) * std::size_t(mult));
     std::memcpy(out.data(), samples, length);
-    SDL_FreeWAV(samples);
+    sdl->FreeWAV(samples);
     if (build == 0) {
         out.resize(length);
         return true;
     }
     cvt.buf = out.data();
     cvt.len = static_cast<int>(length);
-    if (SDL_ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0) {
+    if (sdl->ConvertAudio(&cvt) != 0 || cvt.len_cvt <= 0) {
         out.clear();
         return false;
     }
@@ -59,19 +61,19 @@ SdlAudioOutput::~SdlAudioOutput() {
     }
     changed_.notify_all();
     if (watcher_.joinable()) watcher_.join();
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
-    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (device_ != 0) sdl_->CloseAudioDevice(device_);
+    if (subsystemStarted_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 bool SdlAudioOutput::StartSubsystem(const char* forcedDriver) {
-    if (subsystemStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystemStarted_) sdl_->QuitSubSystem(SDL_INIT_AUDIO);
     subsystemStarted_ = false;
     // The program keeps its own handling of SIGINT and SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (forcedDriver != nullptr)
-        SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
-    subsystemStarted_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (forcedDriver != nullptr) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+        sdl_->SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
+    subsystemStarted_ = sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (forcedDriver != nullptr) sdl_->ResetHint(SDL_HINT_AUDIODRIVER);
     return subsystemStarted_;
 }
 
@@ -84,13 +86,13 @@ bool SdlAudioOutput::OpenDevice() {
     want.callback = nullptr;  // fed by SDL_QueueAudio
     // Any change allowed: the device keeps its own format and we convert each sound once,
     // with SDL_ConvertAudio, rather than through SDL's stream resampler.
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_ANY_CHANGE);
+    device_ = sdl_->OpenAudioDevice(nullptr, 0, &want, &spec_, SDL_AUDIO_ALLOW_ANY_CHANGE);
     if (device_ != 0 && spec_.freq > 0) {  // opened paused
         devicePeriod_ = std::chrono::duration_cast<Clock::duration>(
             std::chrono::duration<double>(double(spec_.samples) / spec_.freq));
         return true;
     }
-    if (device_ != 0) SDL_CloseAudioDevice(device_);
+    if (device_ != 0) sdl_->CloseAudioDevice(device_);
     device_ = 0;
     return false;
 }
@@ -103,11 +105,13 @@ bool SdlAudioOutput::OpenLocked() {
         return false;
     }
     state_ = State::Silent;
+    sdl_ = LoadSdlLibrary();
+    if (sdl_ == nullptr) return false;
     if ((StartSubsystem(nullptr) && OpenDevice()) || (StartSubsystem("dummy") && OpenDevice())) {
         state_ = State::Open;
         watcher_ = std::thread([this] { Watch(); });
     } else if (subsystemStarted_) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl_->QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
     }
     return state_ == State::Open;
@@ -123,16 +127,16 @@ IAudioOutput::SoundId SdlAudioOutput::Start(const std::uint8_t* image, const Wav
     std::lock_guard lock(mutex_);
     if (!OpenLocked()) return 0;
     if (!DecodeWaveForDevice(image, info, spec_, converted_)) return 0;
-    SDL_ClearQueuedAudio(device_);
+    sdl_->ClearQueuedAudio(device_);
     // SDL_QueueAudio copies the samples: converted_ and the caller's bytes may be reused at
     // once, and nothing of a sound still playing is ever overwritten or freed.
-    if (SDL_QueueAudio(device_, converted_.data(), static_cast<Uint32>(converted_.size())) != 0) {
-        SDL_PauseAudioDevice(device_, 1);
+    if (sdl_->QueueAudio(device_, converted_.data(), static_cast<Uint32>(converted_.size())) != 0) {
+        sdl_->PauseAudioDevice(device_, 1);
         playingId_ = 0;
         changed_.notify_all();
         return 0;
     }
-    SDL_PauseAudioDevice(device_, 0);
+    sdl_->PauseAudioDevice(device_, 0);
     // No sound ends before its length has elapsed, whatever the driver's own clock says.
     earliestEnd_ = Clock::now() + BytesToTime(static_cast<std::uint32_t>(converted_.size()));
     playingId_ = ++lastId_;
@@ -154,8 +158,8 @@ void SdlAudioOutput::WaitFinished(SoundId id) {
 void SdlAudioOutput::Stop() {
     std::lock_guard lock(mutex_);
     if (device_ == 0) return;
-    SDL_ClearQueuedAudio(device_);
-    SDL_PauseAudioDevice(device_, 1);
+    sdl_->ClearQueuedAudio(device_);
+    sdl_->PauseAudioDevice(device_, 1);
     playingId_ = 0;
     changed_.notify_all();
 }
@@ -171,7 +175,7 @@ void SdlAudioOutput::Watch() {
                 changed_.wait(lock, [&] { return quit_ || device_ != 0; });
             } else if (!changed_.wait_for(lock, closeWhenIdle_,
                                           [&] { return quit_ || playingId_ != 0; })) {
-                SDL_CloseAudioDevice(device_);  // SDL's audio thread never takes our mutex
+                sdl_->CloseAudioDevice(device_);  // SDL's audio thread never takes our mutex
                 device_ = 0;
             }
             continue;
@@ -182,14 +186,14 @@ void SdlAudioOutput::Watch() {
             changed_.wait_until(lock, earliestEnd_, superseded);
             continue;
         }
-        const Uint32 queued = SDL_GetQueuedAudioSize(device_);
+        const Uint32 queued = sdl_->GetQueuedAudioSize(device_);
         if (queued > 0) {
             changed_.wait_for(lock, std::max<Clock::duration>(BytesToTime(queued), kMinQueuePoll),
                               superseded);
             continue;
         }
         if (changed_.wait_for(lock, devicePeriod_, superseded)) continue;
-        SDL_PauseAudioDevice(device_, 1);
+        sdl_->PauseAudioDevice(device_, 1);
         playingId_ = 0;
         changed_.notify_all();
     }
@@ -207,7 +211,7 @@ bool SdlAudioOutput::Silent() {
 
 std::string SdlAudioOutput::DriverName() {
     std::lock_guard lock(mutex_);
-    const char* name = state_ == State::Open ? SDL_GetCurrentAudioDriver() : nullptr;
+    const char* name = state_ == State::Open ? sdl_->GetCurrentAudioDriver() : nullptr;
     return name ? name : "";
 }
 
@@ -218,7 +222,7 @@ SDL_AudioSpec SdlAudioOutput::DeviceSpec() {
 
 bool SdlAudioOutput::DevicePaused() {
     std::lock_guard lock(mutex_);
-    return device_ == 0 || SDL_GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING;
+    return device_ == 0 || sdl_->GetAudioDeviceStatus(device_) != SDL_AUDIO_PLAYING;
 }
 
 bool SdlAudioOutput::DeviceOpen() {
@@ -228,5 +232,5 @@ bool SdlAudioOutput::DeviceOpen() {
 
 std::uint32_t SdlAudioOutput::QueuedBytes() {
     std::lock_guard lock(mutex_);
-    return device_ != 0 ? SDL_GetQueuedAudioSize(device_) : 0;
+    return device_ != 0 ? sdl_->GetQueuedAudioSize(device_) : 0;
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "sound/AudioOutput.h"
+#include "sound/SdlLibrary.h"
 
 // Decodes a checked WAVE image with SDL (reading only its ImageSize bytes) and converts it to
 // `target`'s format, rate and channels. Returns false, leaving `out` empty, when SDL refuses it.
@@ -17,7 +18,8 @@ bool DecodeWaveForDevice(const std::uint8_t* image, const WaveInfo& info,
                          const SDL_AudioSpec& target, std::vector<std::uint8_t>& out);
 
 // Plays sounds through an SDL2 audio device fed by SDL_QueueAudio. Only the SDL audio
-// subsystem is used; it is started and the device opened at the first sound. When no device
+// subsystem is used; the library is loaded, the subsystem started and the device opened at the
+// first sound (no library: every call does nothing). When no device
 // opens, the `dummy` driver is tried once, so that waits still last as long as the sound;
 // when even that fails every call does nothing. The device is paused whenever nothing plays,
 // and closed once nothing has played for `closeWhenIdle`: a paused SDL2 device still wakes its
@@ -59,6 +61,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     enum class State { NotOpened, Open, Silent } state_ = State::NotOpened;
+    const SdlLibrary* sdl_ = nullptr;  // set by the first OpenLocked
     bool subsystemStarted_ = false;
     SDL_AudioDeviceID device_ = 0;
     SDL_AudioSpec spec_{};

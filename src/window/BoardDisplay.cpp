@@ -96,7 +96,10 @@ void TBoardDisplay::ShowTableCard() {
     if (controls_.ImageTalon->accessibleName() != talon) controls_.ImageTalon->setAccessibleName(talon);
 }
 
-void TBoardDisplay::ShowSeatLabelsFor(int seat) { ShowSeatLabels(controls_.SeatLabels, seat); }
+void TBoardDisplay::ShowSeatLabelsFor(int seat) {
+    litSeat_ = seat;
+    ShowSeatLabels(controls_.SeatLabels, seat);
+}
 
 void TBoardDisplay::ShowCurrentSeat() { seats_->ShowCurrentSeat(); }
 

@@ -68,6 +68,8 @@ public:
     void ShowPlayerLabel(PlayerLabelMode mode);
     // The seat labels' looks: seat 0-3 highlighted, kNoSeatHighlighted none.
     void ShowSeatLabelsFor(int seat);
+    // The seat labels again as last shown (their fonts are made at each showing).
+    void RefreshSeatLabels() { ShowSeatLabelsFor(litSeat_); }
     // The counters from the compartments; force after a picture load, which
     // has replaced their texts and colours.
     void RefreshCounters(bool force);
@@ -76,6 +78,7 @@ private:
     TGameState& game_;
     const TSettings& settings_;
     BoardControls controls_;
+    int litSeat_ = kNoSeatHighlighted;
     BoardPictures& pictures_;
     LayoutSource layout_;
     SeatDisplay* seats_ = nullptr;

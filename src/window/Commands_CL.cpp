@@ -18,6 +18,7 @@
 #include "savedgame/SavedGame_CL.h"
 #include "statistics/GameRecorder.h"
 #include "window/AppSetup.h"
+#include "window/DialogScaler.h"
 #include "window/HelpWindow.h"
 #include "window/Main_CL.h"
 
@@ -108,12 +109,18 @@ void TForm_CL::ConfigGameClick() { OpenSettings(TFormConfig::kGamePage); }
 
 void TForm_CL::OpenSettings(int page) {
     bool ok = false;
+    // The preferences beyond "CL.CFG" (deck, animations, scaling) are edited on "Affichage".
+    UserPreferences chosen = Preferences();
     {
         TFormConfig config(
             this, Settings, Game, &TextureImage,
             [this](const std::string& text) { ShowPlainBox(text); }, page);
+        config.SetPreferences(chosen);
+        ScaleDialog(config, TableScale());
         ok = config.exec() == QDialog::Accepted;
+        if (ok) chosen = config.ChosenPreferences();
     }
+    if (ok) SetPreferences(chosen);
     Sequencer_->SettingsClosed(ok);
 }
 
@@ -147,6 +154,7 @@ int TForm_CL::RoundsOfCurrentGame() const {
 
 void TForm_CL::VisuScoresClick() {
     TFormScore scores(this, Game, Settings, RoundsOfCurrentGame());
+    ScaleDialog(scores, TableScale());
     scores.exec();
 }
 
@@ -163,6 +171,7 @@ void TForm_CL::VisuTalonClick() {
 TFormTalon* TForm_CL::CreateTalonViewer(bool autoClose) {
     auto* viewer = new TFormTalon(this, Game, Settings, Pictures.ListCard, autoClose, ScreenWidth);
     viewer->SetPauseScale(Pacing_.Scale);
+    ScaleDialog(*viewer, TableScale());
     return viewer;
 }
 
@@ -197,6 +206,7 @@ void TForm_CL::HelpContents1Execute() {
 
 void TForm_CL::MenuAboutClick() {
     TFormAbout about(this);  // kept above the game, centred on the desktop
+    ScaleDialog(about, TableScale());
     about.exec();
 }
 
@@ -205,6 +215,7 @@ void TForm_CL::MenuStatisticsClick() {
         Statistics_->ResetCurrent();
         return Statistics_->Current();
     });
+    ScaleDialog(statistics, TableScale());
     statistics.exec();
 }
 

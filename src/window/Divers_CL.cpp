@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
+#include <QFontInfo>
 #include <QGraphicsDropShadowEffect>
 #include <QHeaderView>
 #include <QLabel>
@@ -26,7 +27,8 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
     // The highlighted name leaves its ground to the panel (button face too), so
     // that the dark edge below falls under the letters, not under a filled box.
     label.setAutoFillBackground(!highlight);
-    label.setFont(AppFont(label.font().pixelSize(), highlight));
+    // The size as drawn (a stand-in face may be sized in points).
+    label.setFont(AppFont(QFontInfo(label.font()).pixelSize(), highlight));
     // Yellow alone hardly reads on the light panel: a dark edge under the
     // letters keeps the highlighted name legible.
     if (highlight) {

@@ -106,13 +106,14 @@ bool TForm_CL::FormShortCut(QKeyEvent& key) {
         if (key.type() == QEvent::KeyPress && !key.isAutoRepeat()) OpenMenuBar();
         return true;
     }
-    // Only F1, F2, F3, H (the hint, enabled on South's turn) and the menu's Alt
+    // Only F1, F2, F3, F11, H (the hint, enabled on South's turn) and the menu's Alt
     // keys reach the shortcuts and the controls.
     switch (key.key()) {
         case Qt::Key_Alt:
         case Qt::Key_F1:
         case Qt::Key_F2:
         case Qt::Key_F3:
+        case Qt::Key_F11:
             return false;
         case Qt::Key_H:
             return key.modifiers() != Qt::NoModifier || key.isAutoRepeat();

@@ -13,12 +13,15 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include "cards/Textures.h"
+
 #include "cards/ArtPaths.h"
 #include "cards/DisplayLG.h"
 #include "window/AppSetup.h"
 #include "window/Main_CL.h"
 #include "window/RoundedFrame.h"
 #include "window/SystemMenu.h"
+#include "window/TableScaler.h"
 
 // The client area: the board texture and, at every paint, the screen check.
 class TBoardSurface final : public QWidget {
@@ -34,7 +37,6 @@ private:
 
 namespace {
 
-constexpr int kStatusBarHeight = 21;
 constexpr int kCompassCornerSize = 40;  // the compass panel's corner ellipse
 constexpr std::array<int, 4> kStatusPanelWidths = {150, 110, 110, 110};
 constexpr std::array<int, 5> kCounterTops = {44, 84, 124, 164, 204};
@@ -82,6 +84,20 @@ void TForm_CL::CreateControls() {
     // the keyboard, gives it back (the window's keys are read by its filter).
     Surface->setFocusPolicy(Qt::StrongFocus);
     Surface->setFocus();
+    // Larger windows draw this client area larger, the texture around it.
+    Scaler_ = std::make_unique<TableScaler>(*this, *Surface, [this] {
+        if (TexturePixmapIndex != Settings.TextureIndex || TexturePixmap.isNull()) {
+            TexturePixmap = QPixmap::fromImage(TextureImage(Settings.TextureIndex));
+            TexturePixmapIndex = Settings.TextureIndex;
+        }
+        return TexturePixmap;
+    });
+    Scaler_->OnFacesChanged([this] {
+        if (!Board_) return;
+        Board_->RefreshSeatLabels();
+        for (QLabel* label : SeatLabels)
+            if (label) label->adjustSize();
+    });
 
     Image1 = MakePicture(Surface, "Image1", QRect(228, 172, 137, 89));
 
@@ -171,6 +187,18 @@ void TForm_CL::CreateStatusBar() {
     StatusPanels[4]->setText(QStringLiteral("Echap   Déselectionner          Entrée: Valider "));
 }
 
+void TForm_CL::ScaleStatusBar(qreal factor) {
+    if (factor == StatusBarScale) return;
+    StatusBarScale = factor;
+    QStatusBar* bar = statusBar();
+    bar->setFixedHeight(qRound(kStatusBarHeight * factor));
+    for (std::size_t i = 0; i < kStatusPanelWidths.size(); ++i)
+        StatusPanels[i]->setFixedWidth(qRound(kStatusPanelWidths[i] * factor));
+    // At the design size the window's own font; larger, the scalable face.
+    bar->setFont(factor == 1 ? font() : ScalableAppFont(qRound(11 * factor)));
+    ShowTurnHelp();
+}
+
 void TForm_CL::CreateMenus() {
     QMenuBar* bar = menuBar();
     bar->setObjectName(QStringLiteral("MainMenu1"));
@@ -225,6 +253,12 @@ void TForm_CL::CreateMenus() {
                       &TForm_CL::VisuScoresClick);
     VisuTalon = item(MenuOptions, "VisuTalon", "&Visu Talon", nullptr, &TForm_CL::VisuTalonClick);
     VisuTalon->setEnabled(false);
+    separator(MenuOptions, "N8");
+    MenuFullScreen = item(MenuOptions, "MenuFullScreen", "&Plein écran", nullptr,
+                          &TForm_CL::ToggleFullScreen);
+    MenuFullScreen->setCheckable(true);
+    MenuFullScreen->setShortcut(Qt::Key_F11);
+    MenuFullScreen->setAutoRepeat(false);
 
     MenuHelp = bar->addMenu(QStringLiteral("&Aide"));
     MenuHelp->setObjectName(QStringLiteral("MenuHelp"));

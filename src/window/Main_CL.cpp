@@ -5,11 +5,13 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QThread>
 #include <QTimer>
 #include <utility>
@@ -32,7 +34,10 @@
 #include "window/QtMainThread.h"
 #include "window/SequencerView.h"
 #include "window/StartupTrace.h"
+#include "window/TableAnimator.h"
 #include "window/SystemMenu.h"
+#include "window/TableArt.h"
+#include "window/TableScaler.h"
 
 namespace {
 constexpr int kMaxWindowWidth = 1032;
@@ -42,6 +47,7 @@ constexpr int kTileColumns = 12;
 constexpr int kTileRows = 16;
 constexpr char kSoundCollectionFile[] = "CL_Sound.dat";
 }  // namespace
+
 
 TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace)
     : TForm_CL(game, settings, pace, Environment{}) {}
@@ -54,7 +60,6 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
       Env(std::move(env)),
       MainThread_(std::make_unique<QtMainThread>()) {
     setObjectName(QStringLiteral("Form_CL"));
-    setMaximumSize(kMaxWindowWidth, kMaxWindowHeight);
     if (!Env.PicturesMissingBox) Env.PicturesMissingBox = ShowCardPicturesFatalError;
 
     // The controls of the window, then the player label's mode.
@@ -89,11 +94,13 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     board.GainsDialog = GainsDialog_;
     Board_ = std::make_unique<TBoardDisplay>(Game, Settings, board, Pictures,
                                              [this]() -> const CardLayout& { return Layout(); });
-    PanelModel = std::make_unique<CardPanel>(Game, Settings, *Board_, *Sound);
+    Animator_ = std::make_unique<TableAnimator>(*this, *Board_);
+    PanelModel = std::make_unique<CardPanel>(Game, Settings, Animator_->Table(), *Sound);
     CardDisplay =
         new TCardDisplay(Surface, *PanelModel, Pictures.ListCard, Display_Player, ScreenWidth);
     CardDisplay->setObjectName(QStringLiteral("CardPanel"));
     CardDisplay->lower();
+    Animator_->AttachPanel(*PanelModel, *CardDisplay);
     connect(CardDisplay, &TCardDisplay::TurnChanged, this, &TForm_CL::ShowTurnHelp);
     SeatDisplay_ = std::make_unique<SeatDisplay>(Game, Settings, *PanelModel, [this](Seat seat) {
         Board_->ShowSeatLabelsFor(seat < kSeatCount ? seat : kNoSeatHighlighted);
@@ -102,12 +109,15 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     CreateSequencer();
     StartupTrace::Step("board, card panel, sequencer");
 
-    // The card pictures of this screen, and the placements of its layout.
+    // The card pictures of this screen, and the placements of its layout; other decks and
+    // resolutions drawn from the SVG decks when the table needs them.
+    Art_ = new TableArt(this, [this](const TablePictures& pictures) { ShowTablePictures(pictures); });
     CheckScreenWidth();
     StartupTrace::Step("card pictures");
     if (PicturesFailed) return;
     ApplyScreenLayout();
     PanelModel->ShowHandFaceUp();
+    UpdateTableArt();
     StartupTrace::Step("layout");
 
     SetDefaultSettings(Settings);
@@ -122,7 +132,10 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     ShownTexture = Settings.TextureIndex;
     Board_->ShowSeatLabelsFor(kNoSeatHighlighted);
 
-    setWindowState(windowState() | Qt::WindowMaximized);
+    UpdateWindowLimits();
+    setWindowState(windowState() | (Preferences_.FullScreen ? Qt::WindowFullScreen
+                                                            : Qt::WindowMaximized));
+    MenuFullScreen->setChecked(Preferences_.FullScreen);
 
     StatusPanels[0]->setText(QString::fromStdString(Settings.PlayerName));
 
@@ -135,6 +148,8 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
 
 TForm_CL::~TForm_CL() {
     ShuttingDown = true;
+    // The table back in the window, which owns it, before anything else goes.
+    Scaler_.reset();
     // A worker may be blocked in a synchronous call into this thread: those
     // calls are served until every worker has left.
     Sequencer_->EndWorkersForExit([this] { MainThread_->ServePending(); });
@@ -162,7 +177,7 @@ void TForm_CL::CreateSequencer() {
     files.Save = [this](const std::string&) { return SaveCurrentGame(); };
     files.Load = [this](const std::string& fileName) { return LoadGameFile(fileName); };
     Sequencer_ = std::make_unique<GameSequencer>(SequencerParts{
-        Game, Settings, *MainThread_, *Board_, *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
+        Game, Settings, *MainThread_, Animator_->Table(), *Sound, *PanelModel, *SeatDisplay_, *SequencerView_,
         std::move(files), Pacing_, Env.DealSeed, Statistics_.get()},
         WorkerMode{.Inline = false, .HumanTurn = {}, .TurnObserver = Env.TurnObserver});
     SequencerView_->Attach(*Sequencer_);
@@ -209,6 +224,10 @@ bool TForm_CL::CheckScreenWidth() {
         return false;
     }
     ScreenWidth = width;
+    if (Art_)
+        Art_->SetFilePictures({Pictures.ListCard, Image1->pixmap().toImage(), PanelBackground,
+                               Pictures.BousList},
+                              LayoutClassFor(width));
     CardDisplay->SetPanelBackground(PanelBackground);
     // The widget draws the panel's model as it stands with the new pictures;
     // the model itself is rebuilt by the sequencer once no worker uses it.
@@ -258,11 +277,15 @@ void TForm_CL::FollowPrimaryScreen() {
 
 void TForm_CL::ScreenChanged() {
     if (PicturesFailed) return;
+    Animator_->FinishAll();
     if (CheckScreenWidth()) {
         ApplyScreenLayout();
         Board_->ShowTableCard();
         Sequencer_->RebuildPanelWhenFree();
+        UpdateTableScale();
+        Scaler_->RefreshFaces();
     }
+    UpdateTableArt();
     Surface->update();
 }
 
@@ -273,7 +296,94 @@ void TForm_CL::SetPreferences(const UserPreferences& preferences) {
     PreferencesChanged();
 }
 
-void TForm_CL::PreferencesChanged() {}
+void TForm_CL::PreferencesChanged() {
+    UpdateWindowLimits();
+    UpdateTableScale();
+    UpdateTableArt();
+    Animator_->PreferencesChanged();
+}
+
+// ---- The table's scale ---------------------------------------------------------------
+
+qreal TForm_CL::TableScale() const { return Scaler_ ? Scaler_->Scale() : 1; }
+
+QSize TForm_CL::DesignTableSize() const {
+    return {kMaxWindowWidth,
+            kMaxWindowHeight - menuBar()->sizeHint().height() - kStatusBarHeight};
+}
+
+void TForm_CL::UpdateWindowLimits() {
+    // Laid out for 1032 x 768 at most; the table that scales, or fills the screen, has no limit.
+    if (Preferences_.ScaleTable || isFullScreen())
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    else
+        setMaximumSize(kMaxWindowWidth, kMaxWindowHeight);
+}
+
+void TForm_CL::UpdateTableScale() {
+    if (!Scaler_ || PicturesFailed || ShuttingDown) return;
+    const bool scales = Preferences_.ScaleTable && LayoutClassFor(ScreenWidth) == LayoutClass::Large;
+    qreal factor = 1;
+    if (scales) {
+        // The status bar grows with the window; the table takes the room left between the bars.
+        ScaleStatusBar(TableScaleFor(size(), QSize(kMaxWindowWidth, kMaxWindowHeight)));
+        const QSize room(width(), height() - menuBar()->height() - statusBar()->height());
+        factor = TableScaleFor(room, DesignTableSize());
+    } else {
+        ScaleStatusBar(1);
+    }
+    const bool wasScaled = Scaler_->Scaled();
+    Scaler_->SetScale(factor, DesignTableSize());
+    if (Scaler_->Scaled() != wasScaled) {
+        // The gains panel lies over the table and scales with it.
+        GainsDialog_->MoveInto(Scaler_->Scaled() ? Surface : static_cast<QWidget*>(this));
+        Scaler_->RefreshFaces();
+        ShowTurnHelp();
+    }
+    UpdateTableArt();
+}
+
+void TForm_CL::UpdateTableArt() {
+    if (!Art_ || PicturesFailed || ShuttingDown || ScreenWidth <= 0) return;
+    Art_->Want(Preferences_.Deck, LayoutClassFor(ScreenWidth), TableScale() * devicePixelRatioF());
+}
+
+void TForm_CL::ShowTablePictures(const TablePictures& pictures) {
+    Pictures.ListCard = pictures.ListCard;
+    Pictures.BousList = pictures.BousList;
+    PanelBackground = pictures.PanelBackground;
+    Image1->setPixmap(QPixmap::fromImage(pictures.BoardPicture));
+    CardDisplay->SetPanelBackground(PanelBackground);
+    CardDisplay->PicturesChanged();
+    Board_->ShowTableCard();
+    Board_->ShowLastPlayer();
+}
+
+void TForm_CL::resizeEvent(QResizeEvent* event) {
+    QMainWindow::resizeEvent(event);
+    UpdateTableScale();
+}
+
+void TForm_CL::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && MenuFullScreen) {
+        MenuFullScreen->setChecked(isFullScreen());
+        UpdateWindowLimits();
+    }
+}
+
+void TForm_CL::ToggleFullScreen() {
+    UserPreferences preferences = Preferences_;
+    preferences.FullScreen = !isFullScreen();
+    if (preferences.FullScreen) {
+        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
+    } else {
+        setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+    }
+    MenuFullScreen->setChecked(preferences.FullScreen);
+    SetPreferences(preferences);
+}
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
 
@@ -359,7 +469,10 @@ void TForm_CL::closeEvent(QCloseEvent* event) {
 }
 
 void TForm_CL::ShowFromAnotherCopy() {
-    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    if (!isFullScreen())
+        setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMinimized);
     show();
     raise();
     activateWindow();

@@ -37,6 +37,10 @@ class TDisplayLG;
 class TFormTalon;
 class THelpWindow;
 class TSequencerView;
+class TableAnimator;
+class TableScaler;
+class TableArt;
+struct TablePictures;
 class GameRecorder;
 class CardPictureReadAhead;
 class QKeyEvent;
@@ -104,10 +108,21 @@ public:
     int CurrentScreenWidth() const { return ScreenWidth; }
     // Repaints the board, where the screen width is checked (screen changes).
     void ScreenChanged();
+    // The pictures the table shows (the file's, or drawn from the deck at its resolution).
+    const TableArt& Art() const { return *Art_; }
+    // The table's scale in the window (1: as laid out) and what places it.
+    qreal TableScale() const;
+    const TableScaler& Scaler() const { return *Scaler_; }
+    // The client area, laid out at its design size whatever the scale.
+    QWidget& TableSurface() const { return *Surface; }
+    // Full screen on and off ("Plein écran", F11).
+    void ToggleFullScreen();
 
     // ---- Board and status display ---------------------------------------------
     // The table the workers draw on.
     TBoardDisplay& Board() { return *Board_; }
+    // The movements over the table; the workers and the card panel draw through it.
+    TableAnimator& Animator() { return *Animator_; }
 
     // ---- The game's flow ----------------------------------------------------
     GameSequencer& Sequencer() { return *Sequencer_; }
@@ -169,6 +184,7 @@ public:
     // Keeps, writes and applies new preferences.
     void SetPreferences(const UserPreferences& preferences);
     static constexpr char kHelpFileName[] = "Cl.hlp";
+    static constexpr int kStatusBarHeight = 21;
 
 public slots:
     // ---- Menu commands (Commands_CL.cpp) ----------------------------------
@@ -196,6 +212,8 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -217,6 +235,16 @@ private:
     void CreateSequencer();
     // What the window follows of the preferences (scaling, deck, animations).
     void PreferencesChanged();
+    // The table's scale for the window's size and the preferences, applied.
+    void UpdateTableScale();
+    // The window's largest size: the design's, unless the table scales or fills the screen.
+    void UpdateWindowLimits();
+    // The table's own size: the large layout's client area.
+    QSize DesignTableSize() const;
+    void ScaleStatusBar(qreal factor);
+    // The deck and resolution of the table's pictures, for the preferences and the scale.
+    void UpdateTableArt();
+    void ShowTablePictures(const TablePictures& pictures);
     // Reads the chosen file as the game in progress (the sequencer's loader).
     bool LoadGameFile(const std::string& fileName);
 
@@ -247,6 +275,7 @@ private:
     // The card panel: the engine's model, and the widget that shows it behind
     // every other control of the board.
     std::unique_ptr<TBoardDisplay> Board_;
+    std::unique_ptr<TableAnimator> Animator_;  // in front of Board_ and the card panel's widget
     std::unique_ptr<CardPanel> PanelModel;
     TCardDisplay* CardDisplay = nullptr;
     std::unique_ptr<SeatDisplay> SeatDisplay_;
@@ -285,6 +314,10 @@ private:
     QAction* MenuAbout = nullptr;
     QAction* MenuStatistics = nullptr;
     QAction* MenuHint = nullptr;
+    QAction* MenuFullScreen = nullptr;
+    std::unique_ptr<TableScaler> Scaler_;
+    TableArt* Art_ = nullptr;  // a child of the window
+    qreal StatusBarScale = 1;
     QLabel* NextPlayLabel = nullptr;  // "À jouer : Dix" beside Valider
     bool AltAlone = false;            // Alt went down and no other key since
 

@@ -9,6 +9,7 @@
 #include "window/Divers_CL.h"
 #include "window/Main_CL.h"
 #include "window/SystemMenu.h"
+#include "window/TableAnimator.h"
 
 TSequencerView::TSequencerView(TForm_CL& window)
     : QObject(&window), window_(window), timerP_(new QTimer(this)) {
@@ -22,6 +23,8 @@ TSequencerView::TSequencerView(TForm_CL& window)
 
 void TSequencerView::CommandsChanged(const CommandStates& commands) {
     commands_ = commands;
+    // A stop ends every movement at once.
+    if (!commands.StopPlay) window_.Animator().FinishAll();
     const TForm_CL::CommandActions actions = window_.Actions();
     actions.NewPlay->setEnabled(commands.NewPlay);
     actions.LoadPlay->setEnabled(commands.LoadPlay);
@@ -83,5 +86,6 @@ void TSequencerView::ShowPlayerLabel(PlayerLabelMode mode) { window_.Board().Sho
 void TSequencerView::ApplySettings() { window_.ApplySettings(); }
 
 void TSequencerView::PhaseChanged(GamePhase phase) {
+    window_.Animator().PhaseChanged(phase);
     if (OnPhase) OnPhase(phase);
 }

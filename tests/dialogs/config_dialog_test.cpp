@@ -19,7 +19,9 @@
 #include <fstream>
 #include <vector>
 
+#include "cards/DeckCatalog.h"
 #include "dialogs/Config_CL.h"
+#include "preferences/Preferences.h"
 #include "settings/Windows1252.h"
 #include "settings/support/TempFolder.h"
 
@@ -80,12 +82,15 @@ protected:
 };
 
 TEST_F(ConfigDialogTest, EachEntryPointShowsItsPage) {
-    for (int page : {TFormConfig::kComfortPage, TFormConfig::kGamePage}) {
+    for (int page :
+         {TFormConfig::kComfortPage, TFormConfig::kGamePage, TFormConfig::kDisplayPage}) {
         auto form = Open(page);
         auto* tabs = Get<QTabWidget>(form.get(), "PageControl1");
         EXPECT_EQ(tabs->currentIndex(), page);
         EXPECT_EQ(tabs->tabText(0), " Confort ");
         EXPECT_EQ(tabs->tabText(1), "Options du jeu");
+        EXPECT_EQ(tabs->tabText(2), "Affichage");
+        EXPECT_EQ(tabs->geometry(), QRect(12, 8, 453, 237));
         EXPECT_EQ(form->windowTitle(), "Configuration du jeu");
         EXPECT_EQ(form->size(), QSize(476, 289));
     }
@@ -371,6 +376,154 @@ TEST_F(ConfigDialogTest, DelayCaptionsStayClearOfTheTicks) {
         EXPECT_GT(textRows(name).first, upper.second + 1) << name << " under the upper bar";
     EXPECT_LT(textRows("Label2").second + 1, lower.first) << "caption over the lower bar";
     EXPECT_GT(textRows("Label2").first, upper.second + 1) << "caption under the upper bar";
+}
+
+}  // namespace
+
+namespace {
+
+// "Affichage": the installed French decks with their previews, the two choices, and the
+// preferences they make, which never reach "CL.CFG".
+class DisplayPageTest : public ConfigDialogTest {
+protected:
+    static bool Checked(QWidget* form, const char* name) {
+        return Get<QAbstractButton>(form, name)->isChecked();
+    }
+    static bool WaitForPreviews(TFormConfig& form, const std::vector<DeckEntry>& decks) {
+        return QTest::qWaitFor(
+            [&] {
+                return std::all_of(decks.begin(), decks.end(),
+                                   [&](const DeckEntry& d) { return form.PreviewShown(d.Id); });
+            },
+            60000);
+    }
+    const std::vector<DeckEntry> decks_ = DeckCatalog().InstalledDecks();
+};
+
+TEST_F(DisplayPageTest, EveryInstalledFrenchDeckWithItsPreviewTheDefaultChecked) {
+    ASSERT_EQ(decks_.size(), 4u);  // gnome-cards-data is a build dependency
+    auto form = Open(TFormConfig::kDisplayPage);
+    QWidget* f = form.get();
+    EXPECT_EQ(form->CheckedDeck(), "ancient_french");
+    EXPECT_TRUE(Checked(f, "Deck_ancient_french"));
+    EXPECT_EQ(Get<QRadioButton>(f, "Deck_ancient_french")->text(),
+              QString::fromUtf8("Ancien français"));
+    EXPECT_TRUE(Checked(f, "Animations"));
+    EXPECT_TRUE(Checked(f, "ScaleTable"));
+    EXPECT_EQ(Get<QCheckBox>(f, "ScaleTable")->text(),
+              QString::fromUtf8("Agrandir la table avec la fenêtre"));
+
+    ASSERT_TRUE(WaitForPreviews(*form, decks_));
+    // Each preview is its own deck's hearts: red ink on white cards, unlike its neighbours.
+    std::vector<QImage> previews;
+    for (const DeckEntry& deck : decks_) {
+        SCOPED_TRACE(deck.Id.toStdString());
+        auto* label = Get<QLabel>(f, ("DeckPreview_" + deck.Id.toStdString()).c_str());
+        const QImage preview = label->pixmap().toImage();
+        EXPECT_EQ(preview.deviceIndependentSize().toSize(), QSize(74, 48));
+        int red = 0;
+        for (int y = 0; y < preview.height(); ++y)
+            for (int x = 0; x < preview.width(); ++x) {
+                const QColor c = preview.pixelColor(x, y);
+                red += c.alpha() == 255 && c.red() > 150 && c.green() < 90 && c.blue() < 90;
+            }
+        EXPECT_GT(red, 40);
+        previews.push_back(preview);
+        // Its deck's radio button lies to its right, clear of it.
+        EXPECT_GT(Get<QWidget>(f, ("Deck_" + deck.Id.toStdString()).c_str())->x(),
+                  label->geometry().right());
+    }
+    for (std::size_t i = 1; i < previews.size(); ++i) EXPECT_NE(previews[i], previews[0]) << i;
+    // No two controls of the page overlap, and every one lies inside its frame.
+    QWidget* frame = Get<QWidget>(f, "GroupBox5");
+    const QList<QWidget*> controls = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* a : controls) {
+        EXPECT_TRUE(frame->rect().contains(a->geometry())) << a->objectName().toStdString();
+        for (QWidget* b : controls) {
+            if (a == b) continue;
+            EXPECT_FALSE(a->geometry().intersects(b->geometry()))
+                << a->objectName().toStdString() << " over " << b->objectName().toStdString();
+        }
+    }
+    // A second dialog shows them at once: each is drawn once in the program's run.
+    auto again = Open(TFormConfig::kDisplayPage);
+    for (const DeckEntry& deck : decks_) EXPECT_TRUE(again->PreviewShown(deck.Id));
+
+    const QImage page = form->grab().toImage();
+    if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR"); !out.isEmpty())
+        page.save(QString::fromUtf8(out) + "/config_page2.png");
+}
+
+TEST_F(DisplayPageTest, TheDeckIsKeptAcrossARestartAndCfgStaysByteForByte) {
+    ASSERT_GE(decks_.size(), 3u);
+    const QString preferencesFile = QString::fromStdString((dir_ / "corbelune.conf").string());
+    // Ok with nothing changed: the reference bytes of "CL.CFG".
+    {
+        auto form = Open(TFormConfig::kDisplayPage);
+        form->SetPreferences(UserPreferences{});
+        Click(form.get(), "OkButton");
+        EXPECT_EQ(form->ChosenPreferences(), UserPreferences{});
+    }
+    const Bytes reference = Read(cfg_);
+    ASSERT_EQ(reference.size(), 36u);
+
+    struct Case {
+        const char* What;
+        const char* Click;  // the control clicked on "Affichage"
+        QString Deck;
+    };
+    const Case cases[] = {
+        {"radio button", "Deck_paris", QStringLiteral("paris")},
+        {"preview", "DeckPreview_guyenne-classic", QStringLiteral("guyenne-classic")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        UserPreferences given;
+        given.FullScreen = true;
+        {
+            auto form = Open(TFormConfig::kDisplayPage);
+            form->SetPreferences(given);
+            QTest::mouseClick(Get<QWidget>(form.get(), c.Click), Qt::LeftButton);
+            Click(form.get(), "Animations");
+            Click(form.get(), "OkButton");
+            const UserPreferences chosen = form->ChosenPreferences();
+            EXPECT_EQ(chosen.Deck, c.Deck);
+            EXPECT_FALSE(chosen.Animations);
+            EXPECT_TRUE(chosen.ScaleTable);
+            EXPECT_TRUE(chosen.FullScreen);  // not the dialog's to change
+            // What the window does with them: writes the preferences file.
+            ASSERT_TRUE(SavePreferences(chosen, preferencesFile));
+        }
+        EXPECT_EQ(Read(cfg_), reference);
+        QFile file(preferencesFile);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(file.readAll().contains(c.Deck.toUtf8()));
+
+        // The next run of the program reads them back, and the dialog shows them again.
+        const UserPreferences loaded = LoadPreferences(preferencesFile);
+        EXPECT_EQ(loaded.Deck, c.Deck);
+        auto form = Open(TFormConfig::kDisplayPage);
+        form->SetPreferences(loaded);
+        EXPECT_EQ(form->CheckedDeck(), c.Deck);
+        EXPECT_FALSE(Checked(form.get(), "Animations"));
+        // Cancel gives back what was given, whatever was clicked.
+        Click(form.get(), "Deck_ancient_french");
+        Click(form.get(), "CancelButton");
+        EXPECT_EQ(form->ChosenPreferences(), loaded);
+    }
+}
+
+TEST_F(DisplayPageTest, ADeckNotOfTheCatalogueShowsTheDefault) {
+    for (const char* deck : {"anglo", "../paris", "/usr/share/aisleriot/cards/paris.svgz", ""}) {
+        SCOPED_TRACE(deck);
+        UserPreferences given;
+        given.Deck = QString::fromUtf8(deck);
+        auto form = Open(TFormConfig::kDisplayPage);
+        form->SetPreferences(given);
+        EXPECT_EQ(form->CheckedDeck(), "ancient_french");
+        Click(form.get(), "OkButton");
+        EXPECT_EQ(form->ChosenPreferences().Deck, "ancient_french");
+    }
 }
 
 }  // namespace

@@ -90,6 +90,41 @@ TEST_F(TalonFixture, SmallLayoutCornersUseTheTenPixelRounding) {
     EXPECT_EQ(card.pixelColor(5, 5), CardPictureColor(51));
 }
 
+// Pictures drawn at a device pixel ratio of 2 (a scaled table, a HiDPI screen): the viewer's
+// cards keep their pixels and ratio, the 10-pixel rounding drawn at the finer pixels, and a
+// ratio-2 rendering of the viewer shows each card pixel for pixel.
+TEST_F(TalonFixture, RatioTwoPicturesStaySharp) {
+    auto pictures = FlatCardPictures(164, 246);
+    for (QImage& picture : pictures) picture.setDevicePixelRatio(2);
+    TFormTalon talon(nullptr, Game, Settings, pictures, false, 1024);
+    talon.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&talon));
+    const QColor corner(144, 68, 16);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const QImage card = talon.CardImages[k]->Picture();
+        ASSERT_EQ(card.size(), QSize(164, 246)) << k;
+        EXPECT_EQ(card.devicePixelRatio(), 2.0);
+        EXPECT_EQ(talon.CardImages[k]->size(), QSize(82, 123));
+        // Radius 10 device pixels: (2, 1) wholly outside, (4, 4) wholly inside.
+        EXPECT_EQ(card.pixelColor(2, 1), corner) << k;
+        EXPECT_EQ(card.pixelColor(163, 245), corner) << k;
+        EXPECT_EQ(card.pixelColor(4, 4), CardPictureColor(Game.Talon[k])) << k;
+    }
+    // The cards alone: Qt's FreeType engine keeps (and LeakSanitizer reports) the glyphs it
+    // draws at a scale it has not cached, and the button's text is not what is looked at here.
+    talon.Button1->hide();
+    QImage shown(talon.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    shown.setDevicePixelRatio(2);
+    talon.render(&shown);
+    shown.setDevicePixelRatio(1);
+    for (std::size_t k = 0; k < 4; ++k) {
+        const QImage card = talon.CardImages[k]->Picture().convertToFormat(shown.format());
+        QImage plain = card;
+        plain.setDevicePixelRatio(1);
+        EXPECT_EQ(shown.copy(QRect(talon.CardImages[k]->pos() * 2, card.size())), plain) << k;
+    }
+}
+
 TEST_F(TalonFixture, OnDemandViewerWaitsForFermer) {
     const auto pictures = FlatCardPictures(64, 96);
     TFormTalon talon(nullptr, Game, Settings, pictures, false, 800);

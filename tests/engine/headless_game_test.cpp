@@ -2,6 +2,8 @@
 
 #include <numeric>
 
+#include "engine/Distrib_CL.h"
+#include "headless/GameInvariants.h"
 #include "headless/HeadlessGame.h"
 #include "headless/HeadlessTable.h"
 
@@ -51,6 +53,86 @@ TEST(HeadlessGame, TheChecksOnlyWatch) {
     EXPECT_EQ(on.CancelledSettlements, off.CancelledSettlements);
 }
 
+TEST(HeadlessGame, AFixedSeedPlaysTheGamesItAlwaysPlayed) {
+    // Seed 7 as the self-play tool has always played it (200 games): any change to the rules,
+    // to the order of the panel's operations or to the deal shows here.
+    const HeadlessGameTotals t = Play(200, 7);
+    EXPECT_EQ(t.Rounds, 3202);
+    EXPECT_EQ(t.GameWins, (std::array<int, kSeatCount>{67, 66, 46, 21}));
+    EXPECT_EQ(t.RoundWins, (std::array<long, kSeatCount>{756, 846, 836, 764}));
+    EXPECT_EQ(t.CancelledSettlements, 31);
+    EXPECT_EQ(t.RoundsPerGame.begin()->first, 2);
+    EXPECT_EQ(t.RoundsPerGame.begin()->second, 5);
+    EXPECT_EQ(t.RoundsPerGame.rbegin()->first, 49);
+    EXPECT_EQ(t.RoundsPerGame.at(9), 16);
+    EXPECT_NEAR(static_cast<double>(t.Turns) / static_cast<double>(t.Rounds), 37.36, 0.005);
+}
+
+// A dealt round followed by the invariants, with one legal turn played: each corruption of the
+// state after it must be reported by the next AfterTurn.
+TEST(GameInvariants, EachBrokenRuleIsReportedAfterTheTurn) {
+    HeadlessSession session(HeadlessSession::Options{.Inline = true, .KeepHistory = false});
+    const TGameState start = [] {
+        // A deal where South holds a marked card and West holds a card that is not marked.
+        for (std::uint32_t seed = 1;; ++seed) {
+            TGameState game;
+            game.CurrentSeat = kWest;
+            ShuffleAndDeal(game, seed);
+            if (game.Seats[kSouth].MarkedHeld != 0) return game;
+        }
+    }();
+    auto cardOf = [](const TGameState& game, Seat seat, bool marked) {
+        for (CardNo c = 0; c < kCardCount; ++c) {
+            if (game.Seats[seat].Hand.Contains(c) && IsMarkedCard(c) == marked) return c;
+        }
+        return kEmptySlot;
+    };
+    const CardNo played = cardOf(start, kWest, false);
+    ASSERT_NE(played, kEmptySlot);
+    struct Case {
+        const char* Broken;
+        std::function<void(TGameState&)> Break;
+    };
+    const std::vector<Case> cases = {
+        {"", [](TGameState&) {}},
+        {"a card came back into a hand", [&](TGameState& g) { g.Seats[kNorth].Hand.Add(played); }},
+        {"the card on the table is still in a hand",
+         [&](TGameState& g) { g.TableCard = cardOf(g, kEast, false); }},
+        {"ExpectedRank out of 0-12", [](TGameState& g) { g.ExpectedRank = 13; }},
+        {"a claimed compartment was left unpaid", [](TGameState& g) { g.PlayedMarked = 1; }},
+        {"a computer seat's marked cards disagree",
+         [](TGameState& g) { g.Seats[kEast].MarkedHeld ^= 1; }},
+        {"South's marked cards disagree", [](TGameState& g) { g.Seats[kSouth].MarkedHeld = 0; }},
+        {"points and compartments hold", [](TGameState& g) { g.Pots[2] += 1; }},
+        {"a talon card out of range", [](TGameState& g) { g.Talon[1] = 60; }},
+        {"found 2 times", [](TGameState& g) { g.Talon[1] = g.Talon[0]; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Broken);
+        TGameState& game = session.Game();
+        game = start;
+        game.Dealt = true;
+        game.SetupPending = false;
+        game.StopRequested = false;
+        std::vector<std::string> failures;
+        GameInvariants invariants(game, [&](const std::string& what) { failures.push_back(what); });
+        invariants.AtPhase(GamePhase::TalonShow, session.Sequencer());
+        // West puts a card down.
+        game.Seats[kWest].Hand.Remove(played);
+        game.TableCard = played;
+        invariants.AfterTurn();
+        ASSERT_TRUE(failures.empty()) << failures.front();
+        c.Break(game);
+        invariants.AfterTurn();
+        if (*c.Broken == '\0') {
+            EXPECT_TRUE(failures.empty());
+        } else {
+            ASSERT_FALSE(failures.empty());
+            EXPECT_NE(failures.front().find(c.Broken), std::string::npos) << failures.front();
+        }
+    }
+}
+
 TEST(HeadlessTable, WithoutHistoryOnlyTheCurrentStateIsKept) {
     TGameState game;
     TSettings settings;
@@ -93,6 +175,12 @@ TEST(HeadlessTable, CountersAnswerByNumberOrByText) {
     table.SetCounterText(2, "70");
     EXPECT_TRUE(table.CounterShows(2, 70));
     EXPECT_FALSE(table.CounterShows(2, 150));
+    // All five at once: by number or by text, as each was given.
+    table.SetCounterValue(4, 9);
+    EXPECT_TRUE(table.CountersShow({0, 0, 70, 0, 9}));
+    EXPECT_FALSE(table.CountersShow({0, 0, 71, 0, 9}));
+    EXPECT_FALSE(table.CountersShow({0, 0, 70, 0, 8}));
+    EXPECT_FALSE(table.CountersShow({1, 0, 70, 0, 9}));
     table.SetCounterText(2, "");
     EXPECT_FALSE(table.CounterShows(2, 0));
     EXPECT_FALSE(table.CounterShows(7, 0));

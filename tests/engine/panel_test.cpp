@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "support/TableFixture.h"
 
 namespace {
@@ -57,6 +61,125 @@ TEST(HandList, EveryMarkedCardSortsLastAndTheOthersKeepTheirOrder) {
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(list.Ranks[static_cast<std::size_t>(i)],
                   RankOf(list.Cards[static_cast<std::size_t>(i)]));
+    }
+}
+
+// ---- The list rules against their plain reading -------------------------------------
+
+// The shown order read plainly: by rank, within a rank by suit, the marked card last. Past
+// twelve cards, the cards after the twelfth by rank and suit are left out first.
+HandList PlainHandList(const CardSet& hand) {
+    std::vector<CardNo> cards;
+    for (int rank = 0; rank <= kKing; ++rank) {
+        for (int suit = 0; suit < 4; ++suit)
+            if (hand.Contains(MakeCard(suit, rank))) cards.push_back(MakeCard(suit, rank));
+    }
+    if (cards.size() > kHandSlots) cards.resize(kHandSlots);
+    std::stable_sort(cards.begin(), cards.end(), [](CardNo a, CardNo b) {
+        const auto key = [](CardNo c) { return RankOf(c) * 2 + (IsMarkedCard(c) ? 1 : 0); };
+        return key(a) < key(b);
+    });
+    HandList list;
+    for (CardNo c : cards) {
+        if (list.Count == kHandSlots) break;
+        list.Cards[static_cast<std::size_t>(list.Count)] = c;
+        list.Ranks[static_cast<std::size_t>(list.Count++)] = static_cast<std::int16_t>(RankOf(c));
+    }
+    return list;
+}
+
+using Ranks = std::array<std::int16_t, kHandSlots>;
+using Cards = std::array<CardNo, kHandSlots>;
+
+// The opening and the run, as the rules state them, on any list.
+int PlainOpening(const Cards& cards, const Ranks& ranks, const std::array<std::int32_t, 5>& pots) {
+    int markedAt = -1;
+    std::int32_t richest = 0;
+    for (int k = 0; k < kPotCount; ++k) {
+        const auto found = std::find(cards.begin(), cards.end(), kMarkedCardOfPot[std::size_t(k)]);
+        if (found == cards.end()) continue;
+        if (markedAt < 0 || pots[std::size_t(k)] > richest) {
+            markedAt = int(found - cards.begin());
+            richest = pots[std::size_t(k)];
+        }
+    }
+    if (markedAt >= 0) {
+        const int m = ranks[std::size_t(markedAt)];
+        int opening = m, chain = 1;
+        for (int j = markedAt - 1; j >= 0; --j) {
+            if (ranks[std::size_t(j)] != -1 && ranks[std::size_t(j)] == m - chain) {
+                opening = ranks[std::size_t(j)];
+                ++chain;
+            }
+        }
+        return opening;
+    }
+    int best = -1, bestScore = -1, previous = -2;
+    for (int i = 0; i < kHandSlots; ++i) {
+        const int start = ranks[std::size_t(i)];
+        if (start == -1 || start == previous) continue;
+        previous = start;
+        int score = 0, added = 0;
+        for (int j = i; j < kHandSlots; ++j) {
+            if (ranks[std::size_t(j)] == start + added) {
+                score += CardPoints(ranks[std::size_t(j)]);
+                ++added;
+            }
+        }
+        if (score > bestScore) {
+            bestScore = score;
+            best = start;
+        }
+    }
+    return best;
+}
+
+std::vector<int> PlainRun(const Ranks& ranks, int expected) {
+    std::vector<int> run;
+    for (int i = 0; i < kHandSlots; ++i) {
+        const int rank = ranks[std::size_t(i)];
+        if (rank == -1 || rank != expected) continue;
+        int last = i;
+        for (int j = i; j < kHandSlots; ++j)
+            if (ranks[std::size_t(j)] == rank) last = j;
+        run.push_back(last);
+        expected = rank == kKing ? 0 : rank + 1;
+    }
+    return run;
+}
+
+TEST(HandList, TheListAndTheComputerRulesAgreeWithTheirPlainReading) {
+    std::mt19937 rng(2026);
+    auto check = [](const Cards& cards, const Ranks& ranks, const std::array<std::int32_t, 5>& pots,
+                    int expected) {
+        ASSERT_EQ(ChooseOpeningRank(cards, ranks, pots), PlainOpening(cards, ranks, pots));
+        const RunList run = RunIndices(ranks, expected);
+        ASSERT_EQ(std::vector<int>(run.begin(), run.end()), PlainRun(ranks, expected));
+    };
+    for (int n = 0; n < 20000; ++n) {
+        // A hand of 0 to 14 cards (more than twelve: only a damaged state holds them).
+        CardSet hand;
+        const int size = static_cast<int>(rng() % 15);
+        while (hand.Count() < size) hand.Add(static_cast<int>(rng() % kCardCount));
+        const HandList list = BuildHandList(hand), plain = PlainHandList(hand);
+        ASSERT_EQ(list.Count, plain.Count);
+        ASSERT_EQ(list.Cards, plain.Cards);
+        ASSERT_EQ(list.Ranks, plain.Ranks);
+        std::array<std::int32_t, 5> pots{};
+        for (auto& pot : pots) pot = static_cast<std::int32_t>(rng() % 4) * 10;
+        check(list.Cards, list.Ranks, pots, static_cast<int>(rng() % 14) - 1);
+    }
+    for (int n = 0; n < 20000; ++n) {
+        // Lists in no order at all, with values out of range.
+        Cards cards{};
+        Ranks ranks{};
+        for (std::size_t i = 0; i < kHandSlots; ++i) {
+            cards[i] = static_cast<CardNo>(static_cast<int>(rng() % 54) - 1);
+            ranks[i] = static_cast<std::int16_t>(static_cast<int>(rng() % 16) - 2);
+        }
+        std::array<std::int32_t, 5> pots{};
+        for (auto& pot : pots) pot = static_cast<std::int32_t>(rng() % 3);
+        check(cards, ranks, pots, static_cast<int>(rng() % 16) - 2);
     }
 }
 

@@ -93,6 +93,27 @@ TEST(Shuffle, EqualDrawsLeaveThePassAlone) {
     FAIL() << "no seed with equal first draws found";
 }
 
+TEST(Shuffle, TheDeckIsThatOfTheGeneratorsDrawsTwoByTwo) {
+    // The shuffle as the rule states it, one draw after the other, for seeds across the range.
+    for (std::uint32_t seed : {0u, 1u, 2u, 52u, 12345u, 65535u, 0x7FFFFFFFu, 0x80000000u,
+                               0xDEADBEEFu, 0xFFFFFFFEu, 0xFFFFFFFFu}) {
+        for (std::uint32_t near = 0; near < 200; ++near) {
+            const std::uint32_t s = seed + near * 7919u;
+            RandomGenerator rng;
+            rng.Seed(s);
+            std::array<CardNo, 52> expected{};
+            for (int i = 0; i < 52; ++i) expected[static_cast<std::size_t>(i)] = static_cast<CardNo>(i);
+            for (int pass = 0; pass < kShufflePasses; ++pass) {
+                const auto a = rng.Random(52), b = rng.Random(52);
+                if (a != b) std::swap(expected[a], expected[b]);
+            }
+            std::array<CardNo, 52> deck{};
+            ShuffleDeck(deck, s);
+            ASSERT_EQ(deck, expected) << "seed " << s;
+        }
+    }
+}
+
 struct StakeCase {
     int multiplier;
     int pointsAfter;

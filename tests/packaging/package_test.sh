@@ -133,7 +133,7 @@ for lib in $needed; do
     owner=$( (dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null) | head -n 1 | cut -d: -f1)
     check "$lib ($owner) is in Depends" grep -qx "$owner" <<<"$dep_names"
 done
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libsdl2-2.0-0; do
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libsdl2-2.0-0 gnome-cards-data; do
     check "$pkg is in Depends" grep -qx "$pkg" <<<"$dep_names"
 done
 if apt-get -s install "$deb" >"$work/apt.log" 2>&1; then

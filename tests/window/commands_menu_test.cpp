@@ -72,12 +72,13 @@ TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsPicturesAndShortcuts) {
         {"MenuAbout", "&A propos...", false, {}},
         {"MenuStatistics", "&Statistiques", false, {}},
         {"MenuHint", "C&onseil", false, QKeySequence(Qt::Key_H)},
+        {"MenuFullScreen", "&Plein écran", false, QKeySequence(Qt::Key_F11)},
     };
     int shortcuts = 0;
     for (QAction* menu : Window->menuBar()->actions())
         for (QAction* action : menu->menu()->actions())
             if (!action->shortcut().isEmpty()) ++shortcuts;
-    EXPECT_EQ(shortcuts, 4);  // F1, F2, F3 and the hint's H only
+    EXPECT_EQ(shortcuts, 5);  // F1, F2, F3, the hint's H and F11 only
     for (const Row& row : rows) {
         SCOPED_TRACE(row.Name);
         QAction* action = Item(row.Name);

@@ -16,6 +16,7 @@
 #include "dialogs/UnitSplash.h"
 #include "window/SequencerView.h"
 #include "window/SystemMenu.h"
+#include "window/TableScaler.h"
 #include "window/support/WindowFixture.h"
 
 namespace {
@@ -37,9 +38,23 @@ std::vector<QImage> CompassPicturesOfFile() {
 
 }  // namespace
 
+// A 1024 x 768 screen is the large layout's own: the table is drawn as laid out, scaling or not.
+TEST_F(WindowTest, TheDesignScreenShowsTheTableAsLaidOut) {
+    MakeWindow();
+    const QImage scaling = GrabWithScaling(*Window, true);
+    EXPECT_FALSE(Window->Scaler().Scaled());
+    EXPECT_EQ(scaling, GrabWithScaling(*Window, false));
+}
+
 TEST_F(WindowTest, ControlsSitAtTheLargeLayoutPlaces) {
     MakeWindow();
     EXPECT_TRUE(Window->isMaximized());
+    // The table scales with the window (the default): no largest size; laid out for
+    // 1032 x 768 at most when it does not.
+    EXPECT_EQ(Window->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    UserPreferences fixed = Window->Preferences();
+    fixed.ScaleTable = false;
+    Window->SetPreferences(fixed);
     EXPECT_EQ(Window->maximumSize(), QSize(1032, 768));
     EXPECT_EQ(Window->CurrentScreenWidth(), 1024);
 

@@ -13,22 +13,14 @@ namespace {
 
 TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
     ScreenWidth = 1024;
-    std::vector<std::string> failures;
-    GameInvariants invariants(Game, [&](const std::string& what) { failures.push_back(what); });
-    TurnObserver = [&] { invariants.AfterTurn(); };
-    // The window (and its workers) goes before the checker it calls.
-    struct WindowFirst {
-        std::unique_ptr<TForm_CL>& Window;
-        ~WindowFirst() { Window.reset(); }
-    } windowFirst{Window};
+    WatchedGame watched(Game, Window);
+    TurnObserver = watched.TurnObserver();
     Settings.StakeMultiplier = 2;
     Settings.ConfirmSaveOnStop = false;
     Settings.AutoPass = false;
     SaveSettings(Settings, {});
     MakeWindow();
-    Window->SequencerView().OnPhase = [&](GamePhase phase) {
-        invariants.AtPhase(phase, Window->Sequencer());
-    };
+    watched.Attach(*Window);
     TablePlayer player(*Window, Game);
     // While a computer seat puts its run down or the round end counts a hand,
     // the screen switches between the two layouts (every few ticks: a change
@@ -49,16 +41,11 @@ TEST_F(WindowTest, ScreenWidthChangesDuringRunsAndCountsLoseNoCard) {
     screen.start(3);
     Window->MenuNewPlayClick();
     // Three rounds settled (or the game's end before them), then a stop.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return !failures.empty() || invariants.RoundsChecked() >= 3 ||
-                   (invariants.RoundsChecked() > 0 && TableAtRest(*Window));
-        },
-        600 * 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return watched.Done(3); }, 600 * 1000));
     screen.stop();
     Window->MenuStopPlayClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TableAtRest(*Window); }, 120 * 1000));
-    EXPECT_TRUE(failures.empty()) << failures.front();
+    EXPECT_TRUE(watched.Failures.empty()) << watched.Failures.front();
     EXPECT_GT(withWorker, 20) << changes << " changes";
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "cards/CardLayout.h"
+#include "window/TableScaler.h"
 #include "window/support/WindowFixture.h"
 
 TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
@@ -21,6 +22,14 @@ TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
 // The small window has less room left of the card panel (308 pixels) than the gains
 // panel's width: the panel goes to the window's left edge, vertically centred, narrowed so
 // that it covers no place a card can lie, its controls whole inside it.
+// An 800 x 600 screen keeps the small layout as laid out, scaling or not.
+TEST_F(WindowTest, TheSmallScreenShowsTheTableAsLaidOut) {
+    MakeWindow();
+    const QImage scaling = GrabWithScaling(*Window, true);
+    EXPECT_FALSE(Window->Scaler().Scaled());
+    EXPECT_EQ(scaling, GrabWithScaling(*Window, false));
+}
+
 TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
     MakeWindow();
     QWidget* gains = Find("AttribForm");

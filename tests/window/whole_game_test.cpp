@@ -16,6 +16,8 @@
 #include "dialogs/Talon_CL.h"
 #include "engine/HandList.h"
 #include "statistics/GameRecorder.h"
+#include "window/AnimationLayer.h"
+#include "window/TableAnimator.h"
 #include "window/support/WindowFixture.h"
 
 namespace {
@@ -223,6 +225,38 @@ TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     stats = Window->Statistics().Current();
     EXPECT_EQ(stats.GamesPlayed, 2);
     EXPECT_EQ(stats.GamesFinished, 1);
+}
+
+// A round with the movements running (a pacing at which each lasts frames): played to
+// its scores as without them, nothing lost, and every kind of movement shown.
+TEST_F(WholeGameTest, PlaysARoundWithTheMovementsRunning) {
+    PaceScale = 0.2;
+    Settings.CardDelay = 1;
+    Settings.PlayerDelay = 1;
+    Prepare(1);
+    ASSERT_TRUE(Window->Animator().Enabled());  // the default preference
+    Player player(*Window, Game);
+    std::int64_t held = -1;
+    player.OnScores = [&](TFormScore&) {
+        held = 0;
+        for (const auto& seat : Game.Seats) held += seat.Points;
+        for (auto pot : Game.Pots) held += pot;
+        return true;
+    };
+    NewGame();
+    // Some 12 s here; every frame's repaint is far slower under the thread sanitizer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.Rounds >= 1; }, 600 * kSecond));
+    EXPECT_EQ(held, kSeatCount * 1000);
+    const TableAnimator::Started& moved = Window->Animator().Movements();
+    EXPECT_GE(moved.DealtCards, kCardCount);
+    EXPECT_GE(moved.Stakes, kSeatCount * kPotCount);
+    EXPECT_GT(moved.PutDownCards, 0);
+    EXPECT_GT(moved.CountedCards, 0);
+    EXPECT_GT(Window->Animator().Layer()->FramesPainted(), 0u);
+    Window->findChild<QAction*>(QStringLiteral("MenuStopPlay"))->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
+    ExpectResetTable();
+    EXPECT_TRUE(Window->Animator().Layer()->isHidden());
 }
 
 TEST_F(WholeGameTest, AStopInEveryPhaseComesBackIdle) {

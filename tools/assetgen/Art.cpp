@@ -10,8 +10,14 @@
 
 namespace {
 
+// Device pixels per picture pixel of the pictures being drawn: 1, or 2 for the "@2x"
+// pictures that screens of two device pixels per pixel show. The drawings are written in
+// picture pixels; a painter on an image of this ratio draws them at its resolution.
+qreal gRatio = 1;
+
 QImage Blank(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qRound(w * gRatio), qRound(h * gRatio), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(gRatio);
     image.fill(Qt::transparent);
     return image;
 }
@@ -266,17 +272,27 @@ std::vector<std::pair<QString, QImage>> DrawProgramArt(const QString& iconSvgPat
         *error = QStringLiteral("icon %1 cannot be read").arg(iconSvgPath);
         return {};
     }
-    return {
-        {QStringLiteral("logo.png"), Logo(svg)},
-        {QStringLiteral("title.png"), Title()},
-        {QStringLiteral("menu-new.png"), MenuNew()},
-        {QStringLiteral("menu-stop.png"), MenuStop()},
-        {QStringLiteral("menu-load.png"), MenuLoad()},
-        {QStringLiteral("menu-save.png"), MenuSave()},
-        {QStringLiteral("menu-settings.png"), MenuSettings()},
-        {QStringLiteral("menu-help.png"), MenuHelp()},
+    std::vector<std::pair<QString, QImage>> art;
+    // Each picture of the windows at its size, then twice as fine for screens of two device
+    // pixels per pixel (Qt takes "name@2x.png" there).
+    for (const qreal ratio : {1.0, 2.0}) {
+        gRatio = ratio;
+        const QString suffix = ratio == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        art.emplace_back(QStringLiteral("logo") + suffix, Logo(svg));
+        art.emplace_back(QStringLiteral("title") + suffix, Title());
+        art.emplace_back(QStringLiteral("menu-new") + suffix, MenuNew());
+        art.emplace_back(QStringLiteral("menu-stop") + suffix, MenuStop());
+        art.emplace_back(QStringLiteral("menu-load") + suffix, MenuLoad());
+        art.emplace_back(QStringLiteral("menu-save") + suffix, MenuSave());
+        art.emplace_back(QStringLiteral("menu-settings") + suffix, MenuSettings());
+        art.emplace_back(QStringLiteral("menu-help") + suffix, MenuHelp());
+    }
+    gRatio = 1;
+    const std::pair<QString, QImage> icons[] = {
         {QStringLiteral("icon-48.png"), RenderSvg(svg, 48)},
         {QStringLiteral("icon-128.png"), RenderSvg(svg, 128)},
         {QStringLiteral("icon-256.png"), RenderSvg(svg, 256)},
     };
+    art.insert(art.end(), std::begin(icons), std::end(icons));
+    return art;
 }

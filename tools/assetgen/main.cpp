@@ -10,10 +10,10 @@
 #include <cstdio>
 
 #include "Art.h"
-#include "BoardArt.h"
+#include "CardFile.h"
 #include "ContactSheet.h"
-#include "Deck.h"
 #include "cards/CardLayout.h"
+#include "cards/DeckArt.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
     }
 
     QString error;
-    const std::unique_ptr<Deck> deck = Deck::Open(parser.value(deckPath), &error);
+    const std::unique_ptr<SvgDeck> deck = SvgDeck::Open(parser.value(deckPath), &error);
     if (!deck) return Fail(error);
 
     const QDir game(parser.value(gameDir));

@@ -14,9 +14,12 @@
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "dialogs/Score_CL.h"
+#include "headless/GameInvariants.h"
 #include "headless/HeadlessTable.h"
 #include "window/Main_CL.h"
 #include "window/SequencerView.h"
@@ -66,6 +69,39 @@ private:
     TForm_CL& window_;
     TGameState& game_;
     QTimer timer_;
+};
+
+// The game of a window checked by GameInvariants after every turn (on the play worker's
+// thread) and at every phase; what failed is collected. Made before the window, it takes
+// the window with it when it goes, since the window's workers call it.
+class WatchedGame {
+public:
+    WatchedGame(TGameState& game, std::unique_ptr<TForm_CL>& window)
+        : window_(window),
+          Checks(game, [this](const std::string& what) { Failures.push_back(what); }) {}
+    ~WatchedGame() { window_.reset(); }
+    // For WindowTest::TurnObserver, before the window is made.
+    std::function<void()> TurnObserver() {
+        return [this] { Checks.AfterTurn(); };
+    }
+    // Once the window is made.
+    void Attach(TForm_CL& window) {
+        window.SequencerView().OnPhase = [this, &window](GamePhase phase) {
+            Checks.AtPhase(phase, window.Sequencer());
+        };
+    }
+    // A failure, or `rounds` rounds checked, or the game over and the table at rest.
+    bool Done(int rounds) const {
+        return !Failures.empty() || Checks.RoundsChecked() >= rounds ||
+               (Checks.RoundsChecked() > 0 && TableAtRest(*window_));
+    }
+
+private:
+    std::unique_ptr<TForm_CL>& window_;
+
+public:
+    std::vector<std::string> Failures;
+    GameInvariants Checks;
 };
 
 // Runs act on the next modal widget of type T, once it is shown; `seen` (if

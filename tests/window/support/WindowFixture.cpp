@@ -22,6 +22,8 @@ GameFolder::~GameFolder() { QDir::setCurrent(previous_); }
 
 void WindowTest::SetUp() {
     if (!Folder) Folder = std::make_unique<GameFolder>();
+    // Each test starts from the default preferences, whatever the one before chose.
+    QFile::remove(PreferencesPath());
 }
 
 void WindowTest::TearDown() {
@@ -39,7 +41,7 @@ void WindowTest::MakeWindow(bool show, bool splash) {
     env.PicturesReadAhead = PicturesReadAhead;
     // Each test's statistics in its own folder, never in the user's data folder.
     if (Folder) env.StatisticsPath = (Folder->Path() + "/data/corbelune/statistics/statistics.json").toStdString();
-    Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{0.01}, std::move(env));
+    Window = std::make_unique<TForm_CL>(Game, Settings, Pacing{PaceScale}, std::move(env));
     if (show) ShowAndSettle();
 }
 
@@ -48,6 +50,15 @@ void WindowTest::ShowAndSettle() {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(Window.get()));
     // The first show's work runs once the window is on screen.
     ASSERT_TRUE(QTest::qWaitFor([this] { return !SoundLog->Loaded.empty(); }, 5000));
+}
+
+QImage GrabWithScaling(TForm_CL& window, bool scaling) {
+    UserPreferences preferences = window.Preferences();
+    preferences.ScaleTable = scaling;
+    window.SetPreferences(preferences);
+    window.setWindowState(Qt::WindowMaximized);
+    QTest::qWait(20);
+    return window.grab().toImage();
 }
 
 QColor PixelAt(const QImage& image, int x, int y) { return QColor(image.pixel(x, y)); }

@@ -77,7 +77,12 @@ protected:
     int ScreenWidth = 0;  // when set, the width the window reads for the primary screen
     std::function<void()> TurnObserver;  // after every turn, on the play worker's thread
     CardPictureReadAhead* PicturesReadAhead = nullptr;  // handed to the window, as main does
+    double PaceScale = 0.01;  // the window's pacing: tiny unless a test wants real waits
     std::unique_ptr<TForm_CL> Window;
 };
+
+// The window's picture with the table scaling on or off (the preference set, the window
+// settled at its size).
+QImage GrabWithScaling(TForm_CL& window, bool scaling);
 
 QColor PixelAt(const QImage& image, int x, int y);

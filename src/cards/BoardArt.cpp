@@ -1,16 +1,16 @@
-#include "BoardArt.h"
+#include "cards/BoardArt.h"
 
-#include <QFont>
+#include <QBrush>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRadialGradient>
+#include <algorithm>
 #include <cmath>
 
-#include "Deck.h"
-#include "cards/CardPictureFile.h"
+#include "cards/CardDrawing.h"
 #include "cards/CardPictures.h"
-#include "cards/DisplayLG.h"
+#include "cards/DeckArt.h"
 #include "cards/Textures.h"
 #include "engine/Const_CL.h"
 
@@ -50,16 +50,25 @@ const BoardPlan kLargePlan = MakePlan(QRect(110, 40, 266, 390), 24, 78, 28, 50, 
 const BoardPlan kSmallPlan = MakePlan(QRect(90, 34, 206, 301), 20, 64, 23, 42, 57, 15, 20,
                                       QRect(308, 16, 483, 24), 15, QSize(30, 45));
 
-QFont Font(const char* family, int pixels, bool bold, bool italic = false) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    font.setStyleStrategy(QFont::PreferAntialias);
-    return font;
+// A table texture tiled at `ratio`: drawn anew at that resolution, laid at its own size
+// in the painter's coordinates. At ratio 1 the cached tile's very pixels.
+QBrush TiledTexture(int index, qreal ratio) {
+    const QImage tile = TextureImageAt(index, ratio);
+    if (ratio == 1) return QBrush(tile);
+    QImage pixels = tile;
+    pixels.setDevicePixelRatio(1);
+    QBrush brush(pixels);
+    brush.setTransform(QTransform::fromScale(qreal(kTextureWidth) / pixels.width(),
+                                             qreal(kTextureHeight) / pixels.height()));
+    return brush;
 }
 
-QBrush TiledTexture(int index) { return QBrush(TextureImage(index)); }
+// Makes the painter's coordinates those of a picture `logical` pixels large over its
+// `device` pixels. Each picture takes its device pixel ratio once drawn.
+void ScaleToDevice(QPainter& p, QSize logical, QSize device) {
+    if (device != logical)
+        p.scale(qreal(device.width()) / logical.width(), qreal(device.height()) / logical.height());
+}
 
 void EngravedText(QPainter& p, const QRectF& rect, int flags, const QString& text,
                   const QColor& colour) {
@@ -71,17 +80,27 @@ void EngravedText(QPainter& p, const QRectF& rect, int flags, const QString& tex
 
 }  // namespace
 
+QFont ArtFont(const char* family, int pixels, bool bold, bool italic) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    font.setStyleStrategy(QFont::PreferAntialias);
+    return font;
+}
+
 const BoardPlan& BoardPlanOf(LayoutClass layout) {
     return layout == LayoutClass::Large ? kLargePlan : kSmallPlan;
 }
 
-QImage BoardPicture(LayoutClass layout, Deck& deck) {
+QImage BoardPicture(LayoutClass layout, SvgDeck& deck, qreal ratio) {
     const BoardPlan& plan = BoardPlanOf(layout);
     const bool large = layout == LayoutClass::Large;
     const QSize size = plan.Image1.size();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    QImage image(DeviceSizeOf(size, ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    ScaleToDevice(p, size, image.size());
     p.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing |
                      QPainter::SmoothPixmapTransform);
 
@@ -89,7 +108,7 @@ QImage BoardPicture(LayoutClass layout, Deck& deck) {
     const QRectF outer(1, 1, size.width() - 2, size.height() - 2);
     const qreal radius = large ? 16 : 12;
     p.setPen(QPen(QColor(40, 16, 4), 2));
-    p.setBrush(TiledTexture(2));
+    p.setBrush(TiledTexture(2, ratio));
     p.drawRoundedRect(outer, radius, radius);
     QLinearGradient sheen(0, 0, 0, size.height());
     sheen.setColorAt(0, QColor(255, 230, 200, 50));
@@ -136,7 +155,7 @@ QImage BoardPicture(LayoutClass layout, Deck& deck) {
 
         // The marked card, slightly tilted, with a soft shadow.
         const int card = kMarkedCardOfPot[k];
-        const QImage picture = deck.Render(card, mini.width(), mini.height(), large ? 6 : 5);
+        const QImage picture = deck.Render(card, mini.width(), mini.height(), large ? 6 : 5, ratio);
         const QPointF cardCentre(tray.left() + 8 + mini.width() / 2.0, cy);
         p.save();
         p.translate(cardCentre);
@@ -146,29 +165,38 @@ QImage BoardPicture(LayoutClass layout, Deck& deck) {
         p.drawRoundedRect(
             QRectF(-mini.width() / 2.0 + 2, -mini.height() / 2.0 + 2, mini.width(), mini.height()),
             3, 3);
-        p.drawImage(QPointF(-mini.width() / 2.0, -mini.height() / 2.0), picture);
+        const QPointF corner(-mini.width() / 2.0, -mini.height() / 2.0);
+        if (ratio == 1)
+            p.drawImage(corner, picture);
+        else
+            p.drawImage(QRectF(corner, QSizeF(mini)), picture, QRectF(picture.rect()));
         p.restore();
 
         // Name and base stake, gold on felt.
         const qreal textLeft = tray.left() + mini.width() + 18;
         const QRectF nameRect(textLeft, tray.top() + 4, tray.right() - textLeft - 4,
                               tray.height() / 2 + 2);
-        p.setFont(Font("Liberation Serif", large ? 17 : 13, true));
+        p.setFont(ArtFont("Liberation Serif", large ? 17 : 13, true));
         EngravedText(p, nameRect, Qt::AlignLeft | Qt::AlignBottom,
                      QString::fromUtf8(kCompartments[k].Name), QColor(244, 216, 140));
         const QRectF stakeRect(textLeft, tray.center().y() + 2, nameRect.width(),
                                tray.height() / 2 - 4);
-        p.setFont(Font("Liberation Serif", large ? 14 : 11, false, true));
+        p.setFont(ArtFont("Liberation Serif", large ? 14 : 11, false, true));
         EngravedText(p, stakeRect, Qt::AlignLeft | Qt::AlignTop,
                      QStringLiteral("mise %1").arg(kCompartments[k].Stake), QColor(222, 236, 210));
     }
+    p.end();
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
-QImage CompassPicture(int index) {
-    QImage image(kCompassWidth, kCompassHeight, QImage::Format_ARGB32_Premultiplied);
+QImage CompassPicture(int index, qreal ratio) {
+    const QSize size(kCompassWidth, kCompassHeight);
+    QImage image(DeviceSizeOf(size, ratio), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     QPainter p(&image);
+    ScaleToDevice(p, size, image.size());
+    const QTransform base = p.transform();
     p.setRenderHint(QPainter::Antialiasing);
     const QPointF c(27, 27.5);
     const qreal r = 26;
@@ -240,7 +268,7 @@ QImage CompassPicture(int index) {
         silver.setColorAt(1, QColor(150, 156, 170));
         p.setBrush(silver);
         p.drawPath(tail);
-        p.resetTransform();
+        p.setTransform(base);
     }
     // Brass cap.
     QRadialGradient cap(c - QPointF(1, 1), 4);
@@ -249,14 +277,18 @@ QImage CompassPicture(int index) {
     p.setPen(QPen(QColor(70, 44, 8), 0.8));
     p.setBrush(cap);
     p.drawEllipse(c, 3.5, 3.5);
+    p.end();
+    image.setDevicePixelRatio(ratio);
     return image;
 }
 
-QImage PanelBackgroundPicture(LayoutClass layout) {
+QImage PanelBackgroundPicture(LayoutClass layout, qreal ratio) {
     const QRect panel = PlacementOf(layout).CardPanel;
     const CardLayout& cards = CardLayoutOf(layout);
-    QImage image(panel.size(), QImage::Format_RGB32);
-    // Fine felt around the card panel's own green, which fills the corners of its cards.
+    QImage image(DeviceSizeOf(panel.size(), ratio), QImage::Format_RGB32);
+    // Fine felt around the card panel's own green, which fills the corners of its cards:
+    // a grain of its own in each device pixel, the shade along the edges 10 pixels wide.
+    const double shadeWidth = 10 * ratio;
     for (int y = 0; y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
@@ -264,17 +296,19 @@ QImage PanelBackgroundPicture(LayoutClass layout) {
             h = (h ^ (h >> 13)) * 1274126177u;
             const int grain = int((h >> 8) % 9) - 4;
             const int edge = std::min({x, y, image.width() - 1 - x, image.height() - 1 - y});
-            const int shade = edge < 10 ? (10 - edge) * 3 : 0;
+            const int shade = edge < shadeWidth ? int((shadeWidth - edge) * 3 / ratio) : 0;
             line[x] =
                 qRgb(0, std::clamp(128 + grain - shade, 0, 255), std::clamp(grain / 2, 0, 255));
         }
     }
     QPainter p(&image);
+    ScaleToDevice(p, panel.size(), image.size());
     p.setRenderHint(QPainter::Antialiasing);
     // Gold pinstripe inside the rounded outline the window clips the panel to.
     const qreal r = kCardPanelCornerSize / 2.0;
     p.setPen(QPen(QColor(220, 186, 100, 190), 1.5));
-    p.drawRoundedRect(QRectF(image.rect()).adjusted(4.5, 4.5, -4.5, -4.5), r - 3, r - 3);
+    p.drawRoundedRect(QRectF(QRect(QPoint(0, 0), panel.size())).adjusted(4.5, 4.5, -4.5, -4.5),
+                      r - 3, r - 3);
     // Faint places of the twelve slots, a little wider than a card so that
     // the cards' green corners never touch them.
     p.setPen(QPen(QColor(0, 96, 0, 200), 1));
@@ -284,57 +318,7 @@ QImage PanelBackgroundPicture(LayoutClass layout) {
                            cards.CardWidth + 7, cards.CardHeight + 7);
         p.drawRoundedRect(place, cards.CornerSize, cards.CornerSize);
     }
+    p.end();
+    image.setDevicePixelRatio(ratio);
     return image;
-}
-
-QByteArray BuildCardPictureFile(LayoutClass layout, Deck& deck, QString* error) {
-    const CardLayout& cards = CardLayoutOf(layout);
-    const BoardPlan& plan = BoardPlanOf(layout);
-    const std::optional<std::vector<QImage>> faces =
-        deck.RenderAll(cards.CardWidth, cards.CardHeight, cards.CornerSize, error);
-    if (!faces) return {};
-
-    ImageList compass;
-    for (int i = 0; i < kCompassPictureCount; ++i) compass.push_back(CompassPicture(i));
-
-    // File order of the counters, and their PotIndex.
-    const std::array<std::pair<const char*, int>, 5> counters{
-        {{"ScoreVT", 1}, {"ScoreDC", 0}, {"ScoreSC", 4}, {"ScoreDP", 2}, {"ScoreRC", 3}}};
-
-    std::vector<ComponentRecord> records;
-    records.push_back({"TImageList", "ListCard", {{"Images", QVariant::fromValue(*faces)}}});
-    records.push_back(
-        {"TImage", "Image1", {{"geometry", plan.Image1}, {"Picture", BoardPicture(layout, deck)}}});
-    for (const auto& [name, pot] : counters) {
-        records.push_back({"TDisplayLG",
-                           name,
-                           {{"geometry", plan.Counters[pot]},
-                            {"Color", QColor(248, 172, 88)},
-                            {"FontColor", QColor(255, 255, 255)},
-                            {"Round", plan.CounterRound},
-                            {"BorderColor", QColor(0, 0, 0)},
-                            {"BorderWidth", 0},
-                            {"Text", QStringLiteral("0")},
-                            {"Justify", int(TDisplayLG::tjCenter)},
-                            {"Font", Font("Liberation Sans", plan.CounterFontPixels, true)}}});
-    }
-    records.push_back({"TLabel",
-                       "Display_Player",
-                       {{"geometry", plan.PlayerLabel},
-                        {"font", Font("Liberation Sans", plan.LabelFontPixels, true)},
-                        {"alignment", int(Qt::AlignCenter)},
-                        {"Color", QColor(16, 44, 16)},
-                        {"FontColor", QColor(255, 255, 0)}}});
-    records.push_back(
-        {"TBitmap", "PanelBackground", {{"Picture", PanelBackgroundPicture(layout)}}});
-    records.push_back({"TImageList", "BousList", {{"Images", QVariant::fromValue(compass)}}});
-
-    QByteArray file;
-    for (const ComponentRecord& record : records) {
-        if (!WriteComponentRecord(file, record)) {
-            *error = QStringLiteral("cannot write record %1").arg(QString::fromUtf8(record.Name));
-            return {};
-        }
-    }
-    return file;
 }

@@ -1,0 +1,190 @@
+#include "window/TableScaler.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QFontInfo>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPointer>
+#include <algorithm>
+#include <cmath>
+
+#include "window/AppSetup.h"
+
+namespace {
+
+// What a screen reader finds in the view: the table itself, as it would find it in the
+// window at the design size (Qt gives a view no children of its embedded widgets).
+class TTableViewAccessible final : public QAccessibleWidget {
+public:
+    TTableViewAccessible(QWidget* view, QWidget* table)
+        : QAccessibleWidget(view, QAccessible::Client), table_(table) {}
+    int childCount() const override { return table_ ? 1 : 0; }
+    QAccessibleInterface* child(int index) const override {
+        return index == 0 && table_ ? QAccessible::queryAccessibleInterface(table_) : nullptr;
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child && table_ && child->object() == table_ ? 0 : -1;
+    }
+
+private:
+    QPointer<QWidget> table_;
+};
+
+QAccessibleInterface* TableViewAccessibleFactory(const QString& className, QObject* object) {
+    if (className != QLatin1String("TTableView") || !object || !object->isWidgetType()) return nullptr;
+    auto* view = static_cast<TTableView*>(object);
+    return new TTableViewAccessible(view, view->Table());
+}
+
+// Factors this close to 1 are 1: a window a few pixels larger than the design keeps the
+// table as laid out rather than drawn through the view.
+constexpr qreal kLeastScale = 1.01;
+constexpr char kDesignFont[] = "designFont";
+}  // namespace
+
+qreal TableScaleFor(QSize room, QSize design) {
+    if (design.isEmpty() || room.isEmpty()) return 1;
+    const qreal factor = std::min(qreal(room.width()) / design.width(),
+                                  qreal(room.height()) / design.height());
+    return factor < kLeastScale ? 1 : factor;
+}
+
+TTableView::TTableView(QGraphicsScene* scene, QWidget* parent, QWidget* table,
+                       std::function<QPixmap()> texture)
+    : QGraphicsView(scene, parent), table_(table), texture_(std::move(texture)) {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(TableViewAccessibleFactory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    setObjectName(QStringLiteral("TableView"));
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setAlignment(Qt::AlignCenter);
+    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                   QPainter::TextAntialiasing);
+    // The table repaints only what changed; the view follows its regions.
+    setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
+    setOptimizationFlags(QGraphicsView::DontSavePainterState);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void TTableView::drawBackground(QPainter* painter, const QRectF& rect) {
+    // In scene coordinates: the tiles continue those the table draws under its controls.
+    const QPixmap tile = texture_ ? texture_() : QPixmap();
+    if (tile.isNull()) {
+        painter->fillRect(rect, palette().window());
+        return;
+    }
+    // A texture brush follows the painter's transform, its tiles anchored at the scene's origin.
+    painter->fillRect(rect, QBrush(tile));
+}
+
+TableScaler::TableScaler(QMainWindow& window, QWidget& table, std::function<QPixmap()> texture)
+    : window_(window), table_(table), texture_(std::move(texture)) {}
+
+TableScaler::~TableScaler() {
+    // The table goes back to the window, which owns it; the view goes now, with no event
+    // loop left to delete it later.
+    if (view_) Release(true);
+}
+
+void TableScaler::SetScale(qreal factor, QSize design) {
+    if (factor < kLeastScale) factor = 1;
+    if (factor == 1) {
+        if (view_) Release(false);
+        scale_ = 1;
+        return;
+    }
+    if (!view_) Embed(design);
+    scale_ = factor;
+    view_->setTransform(QTransform::fromScale(factor, factor));
+    view_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(design)));
+    if (proxy_->size() != QSizeF(design)) proxy_->resize(design);
+}
+
+void TableScaler::Embed(QSize design) {
+    const bool hadFocus = table_.hasFocus();
+    window_.takeCentralWidget();
+    table_.setParent(nullptr);
+    scene_ = new QGraphicsScene(&window_);
+    scene_->setPalette(window_.palette());
+    scene_->setFont(window_.font());
+    table_.setGeometry(QRect(QPoint(0, 0), design));
+    proxy_ = scene_->addWidget(&table_);
+    proxy_->setPos(0, 0);
+    view_ = new TTableView(scene_, &window_, &table_, texture_);
+    view_->setPalette(window_.palette());
+    window_.setCentralWidget(view_);
+    table_.show();
+    UseScalableFaces(true);
+    if (hadFocus || window_.isActiveWindow()) view_->setFocus();
+}
+
+void TableScaler::Release(bool now) {
+    UseScalableFaces(false);
+    proxy_->setWidget(nullptr);  // the table is a widget of its own again, not deleted
+    window_.takeCentralWidget();
+    window_.setCentralWidget(&table_);
+    table_.show();
+    table_.setFocus();
+    // The view may be handling the event that brought the window back to the design size.
+    if (now) {
+        delete view_;
+        delete scene_;  // and the emptied proxy
+    } else {
+        view_->deleteLater();
+        scene_->deleteLater();
+    }
+    view_ = nullptr;
+    scene_ = nullptr;
+    proxy_ = nullptr;
+}
+
+void TableScaler::RefreshFaces() {
+    if (view_) UseScalableFaces(true);
+}
+
+void TableScaler::UseScalableFaces(bool scalable) {
+    UseScalableAppFont(false);
+    const QString bitmapFace = DesignAppFamily();
+    const QString scalableFace = ScalableAppFont(11).family();
+    QList<QWidget*> widgets = table_.findChildren<QWidget*>();
+    widgets.prepend(&table_);
+    for (QWidget* widget : widgets) {
+        if (scalable) {
+            // Each widget's own font is kept, to be given back at scale 1.
+            if (!widget->testAttribute(Qt::WA_SetFont)) continue;
+            QFont font = widget->font();
+            if (font.family() != bitmapFace || bitmapFace == scalableFace) continue;
+            widget->setProperty(kDesignFont, font);
+            QFont standIn = ScalableAppFont(QFontInfo(font).pixelSize(), font.bold());
+            standIn.setItalic(font.italic());
+            widget->setFont(standIn);
+        } else {
+            const QVariant design = widget->property(kDesignFont);
+            if (!design.isValid()) continue;
+            widget->setFont(design.value<QFont>());
+            widget->setProperty(kDesignFont, QVariant());
+        }
+    }
+    if (scalable) FitTextsInTheirPlaces(table_);
+    // Fonts made from now on (a seat label lit) take the face of the scale.
+    UseScalableAppFont(scalable);
+    // Widgets that take the application's font: the table's own, at the scalable face.
+    if (scalable && bitmapFace != scalableFace) {
+        proxy_->setFont(ScalableAppFont(QFontInfo(window_.font()).pixelSize()));
+    }
+    if (facesChanged_) facesChanged_();
+}
+
+QRect TableScaler::MapToWindow(const QRect& tableRect) const {
+    if (!view_) return QRect(table_.mapTo(&window_, tableRect.topLeft()), tableRect.size());
+    const QRectF inScene = proxy_->mapRectToScene(QRectF(tableRect));
+    const QRect inView = view_->mapFromScene(inScene).boundingRect();
+    return QRect(view_->viewport()->mapTo(&window_, inView.topLeft()), inView.size());
+}

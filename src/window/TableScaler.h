@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QGraphicsView>
+#include <QPixmap>
+#include <QRect>
+#include <QSize>
+#include <functional>
+
+class QGraphicsProxyWidget;
+class QGraphicsScene;
+class QMainWindow;
+
+// The factor that fits a table of size `design` in `room`, kept whole in both directions,
+// and never below 1: a larger window draws the table larger, a smaller one never shrinks it
+// below the size it was laid out for.
+qreal TableScaleFor(QSize room, QSize design);
+
+// The view that shows the table larger: the table widget embedded whole, centred, the board
+// texture filling the room around it.
+class TTableView final : public QGraphicsView {
+    Q_OBJECT
+
+public:
+    TTableView(QGraphicsScene* scene, QWidget* parent, QWidget* table,
+               std::function<QPixmap()> texture);
+    QWidget* Table() const { return table_; }
+
+protected:
+    void drawBackground(QPainter* painter, const QRectF& rect) override;
+
+private:
+    QWidget* table_;
+    std::function<QPixmap()> texture_;
+};
+
+// Draws the window's client area (the table, laid out at its design size) at a scale. At a
+// factor of 1 the table is the window's central widget exactly as laid out; above 1 it is
+// embedded whole in a TTableView that scales it, so that every control, picture and text is
+// placed and sized by the same factor, and its input keeps reaching its widgets in the table's
+// own coordinates. Fonts that only read well at their design size (a bitmap face) take a
+// scalable face of the same metrics while the table is scaled.
+class TableScaler {
+public:
+    TableScaler(QMainWindow& window, QWidget& table, std::function<QPixmap()> texture);
+    ~TableScaler();
+    TableScaler(const TableScaler&) = delete;
+    TableScaler& operator=(const TableScaler&) = delete;
+
+    // The table at `factor` (1: as laid out), `design` its own size.
+    void SetScale(qreal factor, QSize design);
+    qreal Scale() const { return scale_; }
+    bool Scaled() const { return view_ != nullptr; }
+    // The view while the table is scaled, else null.
+    TTableView* View() const { return view_; }
+    // A rectangle of the table in the window's coordinates, as the player sees it.
+    QRect MapToWindow(const QRect& tableRect) const;
+    // The table's fonts again, after something set new ones (a picture file's counters).
+    void RefreshFaces();
+    // Called once the faces changed, for the fonts made afresh at each use (seat labels).
+    void OnFacesChanged(std::function<void()> changed) { facesChanged_ = std::move(changed); }
+
+private:
+    void Embed(QSize design);
+    // now: the view deleted at once rather than once its events are over.
+    void Release(bool now);
+    void UseScalableFaces(bool scalable);
+
+    QMainWindow& window_;
+    QWidget& table_;
+    std::function<QPixmap()> texture_;
+    std::function<void()> facesChanged_;
+    qreal scale_ = 1;
+    QGraphicsScene* scene_ = nullptr;
+    QGraphicsProxyWidget* proxy_ = nullptr;
+    TTableView* view_ = nullptr;
+};
