@@ -217,7 +217,11 @@ TEST_F(WholeGameTest, PlaysAWholeGameToItsEnd) {
     // A new game after the end starts from the starting amounts with a drawn dealer.
     NewGame();
     EXPECT_FALSE(Game.StopRequested);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Game.Dealt.Load(); }, 60 * kSecond));
+    // Stopped once the deal is over (a stop inside the setup puts the table back as if the
+    // game had not begun, and it is not counted).
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return Game.Dealt.Load() && Window->Sequencer().Phase() != GamePhase::Setup; },
+        60 * kSecond));
     Window->findChild<QAction*>(QStringLiteral("MenuStopPlay"))->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
     ExpectResetTable();
