@@ -1,7 +1,6 @@
 #include "window/DialogScaler.h"
 
 #include <QDialog>
-#include <QFontInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
 #include <QGraphicsView>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 
 #include "window/AppSetup.h"
+#include "window/TableScaler.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ class TDialogView final : public QGraphicsView {
 public:
     TDialogView(QGraphicsScene* scene, QDialog& dialog, QWidget* content)
         : QGraphicsView(scene, &dialog), dialog_(dialog), content_(content) {
-        setFrameShape(QFrame::NoFrame);
-        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-        setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                       QPainter::TextAntialiasing);
-        setFocusPolicy(Qt::StrongFocus);
+        PrepareScalingView(*this);
     }
 
 protected:
@@ -70,10 +65,7 @@ void ScaleDialog(QDialog& dialog, qreal factor) {
     content->setAttribute(Qt::WA_TranslucentBackground);
     content->setAutoFillBackground(false);
     content->setPalette(dialog.palette());
-    QFont face = dialog.font();
-    const QString bitmapFace = DesignAppFamily();
-    if (face.family() == bitmapFace) face = ScalableAppFont(QFontInfo(face).pixelSize());
-    content->setFont(face);
+    content->setFont(StandInFor(dialog.font()));
     content->resize(design);
     for (QWidget* child : dialog.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (child->isWindow()) continue;
@@ -84,14 +76,8 @@ void ScaleDialog(QDialog& dialog, qreal factor) {
         child->setVisible(shown);
     }
     // Fonts of the bitmap face take the stand-in that reads at any size.
-    for (QWidget* widget : content->findChildren<QWidget*>()) {
-        if (!widget->testAttribute(Qt::WA_SetFont)) continue;
-        const QFont font = widget->font();
-        if (font.family() != bitmapFace) continue;
-        QFont standIn = ScalableAppFont(QFontInfo(font).pixelSize(), font.bold());
-        standIn.setItalic(font.italic());
-        widget->setFont(standIn);
-    }
+    for (QWidget* widget : content->findChildren<QWidget*>())
+        if (widget->testAttribute(Qt::WA_SetFont)) widget->setFont(StandInFor(widget->font()));
     FitTextsInTheirPlaces(*content);
     auto* scene = new QGraphicsScene(&dialog);
     scene->setPalette(dialog.palette());

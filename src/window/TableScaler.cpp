@@ -61,16 +61,27 @@ TTableView::TTableView(QGraphicsScene* scene, QWidget* parent, QWidget* table,
     }();
     (void)factoryInstalled;
     setObjectName(QStringLiteral("TableView"));
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    PrepareScalingView(*this);
     setAlignment(Qt::AlignCenter);
-    setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
-                   QPainter::TextAntialiasing);
     // The table repaints only what changed; the view follows its regions.
     setViewportUpdateMode(QGraphicsView::MinimalViewportUpdate);
     setOptimizationFlags(QGraphicsView::DontSavePainterState);
-    setFocusPolicy(Qt::StrongFocus);
+}
+
+void PrepareScalingView(QGraphicsView& view) {
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform |
+                        QPainter::TextAntialiasing);
+    view.setFocusPolicy(Qt::StrongFocus);
+}
+
+QFont StandInFor(const QFont& font) {
+    if (font.family() != DesignAppFamily()) return font;
+    QFont standIn = ScalableAppFont(QFontInfo(font).pixelSize(), font.bold());
+    standIn.setItalic(font.italic());
+    return standIn;
 }
 
 void TTableView::drawBackground(QPainter* painter, const QRectF& rect) {
@@ -162,9 +173,7 @@ void TableScaler::UseScalableFaces(bool scalable) {
             QFont font = widget->font();
             if (font.family() != bitmapFace || bitmapFace == scalableFace) continue;
             widget->setProperty(kDesignFont, font);
-            QFont standIn = ScalableAppFont(QFontInfo(font).pixelSize(), font.bold());
-            standIn.setItalic(font.italic());
-            widget->setFont(standIn);
+            widget->setFont(StandInFor(font));
         } else {
             const QVariant design = widget->property(kDesignFont);
             if (!design.isValid()) continue;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFont>
 #include <QGraphicsView>
 #include <QPixmap>
 #include <QRect>
@@ -14,6 +15,14 @@ class QMainWindow;
 // and never below 1: a larger window draws the table larger, a smaller one never shrinks it
 // below the size it was laid out for.
 qreal TableScaleFor(QSize room, QSize design);
+
+// A view that shows widgets laid out at fixed places larger: no frame, no scroll bars, smooth
+// pictures and text, the keyboard taken.
+void PrepareScalingView(QGraphicsView& view);
+
+// A font of the design face in the scalable stand-in that sets its texts as wide, the same
+// size, weight and slant; any other font as it is.
+QFont StandInFor(const QFont& font);
 
 // The view that shows the table larger: the table widget embedded whole, centred, the board
 // texture filling the room around it.
