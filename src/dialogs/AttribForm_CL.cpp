@@ -170,14 +170,21 @@ void TAttribForm::EndCharge() {
 }
 
 void TAttribForm::hideEvent(QHideEvent* event) {
-    // Nothing waits for a message the player no longer sees.
-    EndCharge();
-    StaticText5->clear();
+    // Nothing waits for a message the player no longer sees; a panel only carried along
+    // with the table keeps its round end.
+    if (isHidden() && !Moving) {
+        Presented = false;
+        EndCharge();
+        StaticText5->clear();
+    }
     QFrame::hideEvent(event);
 }
 
 void TAttribForm::showEvent(QShowEvent* event) {
-    FormShow();
+    if (!Presented) {
+        FormShow();
+        Presented = true;
+    }
     CentreOnParent();
     raise();
     QFrame::showEvent(event);
@@ -196,8 +203,9 @@ void TAttribForm::KeepClearOf(const QRect& cardPanel, const QRect& cards) {
 
 void TAttribForm::MoveInto(QWidget* parent) {
     if (!parent || parent == parentWidget()) return;
-    const bool shown = isVisible();
+    const bool shown = !isHidden();
     if (QWidget* old = parentWidget()) old->removeEventFilter(this);
+    Moving = true;
     setParent(parent);
     parent->installEventFilter(this);
     CentreOnParent();
@@ -205,6 +213,7 @@ void TAttribForm::MoveInto(QWidget* parent) {
         show();
         raise();
     }
+    Moving = false;
 }
 
 void TAttribForm::SetPanelWidth(int width) {

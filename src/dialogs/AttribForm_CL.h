@@ -88,6 +88,11 @@ private:
     double PauseScale = 1.0;
     QTimer* ChargeTimer = nullptr;
     int ChargeStage = 0;  // 0 none, 1 before the message, 2 shown, 3 after it
+    // Shown to the player since its last hide of its own: an ancestor hidden and shown again
+    // (the table moved into or out of the scaling view), or a move into another widget, leaves
+    // the round end as it stands (its counters, a charge the worker waits for).
+    bool Presented = false;
+    bool Moving = false;
     QString ChargeMessage;
     std::function<void()> ChargeCleared;
     QRect CardPanelArea;  // window coordinates; empty until the window says

@@ -14,6 +14,7 @@
 #include <QTimer>
 
 #include "cards/DisplayLG.h"
+#include "dialogs/AttribForm_CL.h"
 #include "dialogs/Score_CL.h"
 #include "dialogs/Talon_CL.h"
 #include "headless/GameInvariants.h"
@@ -362,6 +363,44 @@ TEST_F(WindowTest, TheTablesDialogsGrowWithItAndKeepTheirKeys) {
         EXPECT_NEAR(seen.width(), design.width() * factor, 1);
         EXPECT_NEAR(seen.height(), design.height() * factor, 1);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The gains panel moves into the scaled table and out of it again: a charge the round-end
+// worker waits for goes on to its end, and the counts shown stay.
+TEST_F(WindowTest, TheGainsPanelKeepsItsRoundEndWhenTheTableScales) {
+    MakeWindow();
+    ResizeWindow(*Window, QSize(kDesignWidth, kDesignHeight));
+    ASSERT_FALSE(Window->Scaler().Scaled());
+    TAttribForm& gains = Window->GainsDialog();
+    gains.SetPauseScale(1);  // the charge takes its real 1.75 s
+    Game.RoundWinner = kWest;
+    Game.CountedSeat = kNorth;
+    Game.ChargedCard = kMarkedCardOfPot[0];
+    gains.show();
+    Game.CounterIndex = 1;
+    Game.CounterValue = 35;
+    gains.ShowCounter(Game);
+    bool cleared = false;
+    gains.ShowCharge(Game, Settings, [&] { cleared = true; });
+    ASSERT_TRUE(gains.ChargeShowing());
+    ResizeWindow(*Window, QSize(2 * kDesignWidth, 2 * kDesignHeight));
+    ASSERT_TRUE(Window->Scaler().Scaled());
+    EXPECT_EQ(gains.parentWidget(), &Window->TableSurface());
+    EXPECT_TRUE(gains.isVisible());
+    ResizeWindow(*Window, QSize(kDesignWidth, kDesignHeight));
+    ASSERT_FALSE(Window->Scaler().Scaled());
+    EXPECT_EQ(gains.parentWidget(), Window.get());
+    EXPECT_TRUE(gains.ChargeShowing());
+    EXPECT_EQ(gains.CardCounters[0]->text(), QStringLiteral("35"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return cleared; }, 10000));
+    // A hide of its own still ends what the player no longer sees.
+    gains.ShowCharge(Game, Settings, [] {});
+    gains.hide();
+    EXPECT_FALSE(gains.ChargeShowing());
 }
 
 }  // namespace
