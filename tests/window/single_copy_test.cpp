@@ -49,7 +49,16 @@ public:
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process.start(QStringLiteral(CL_PROGRAM), {});
+        // Twice in full test runs, with many tests at once, the system refused to start the
+        // program for a moment (execve: permission denied) although it was built and stayed
+        // as it was; a start that fails that way is tried again, said on stderr.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            process.start(QStringLiteral(CL_PROGRAM), {});
+            if (process.waitForStarted(5000) || process.error() != QProcess::FailedToStart) break;
+            std::fprintf(stderr, "the program did not start (%s), again in 0.5 s\n",
+                         qPrintable(process.errorString()));
+            QThread::msleep(500);
+        }
     }
     ~GameProcess() {
         if (process.state() != QProcess::NotRunning) {
