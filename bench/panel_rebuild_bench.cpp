@@ -4,7 +4,7 @@
 // after a layout change, which composes the pictures again.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <optional>
 
@@ -84,12 +84,3 @@ void FirstRebuildAfterALayoutChangeBench(benchmark::State& state) {
 BENCHMARK(FirstRebuildAfterALayoutChangeBench)->Arg(800)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,8 @@
 // three sets of a CrispArt held, as RssMiB.
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <cmath>
 #include <memory>
@@ -97,12 +98,3 @@ void CrispArtRequest(benchmark::State& state) {
 BENCHMARK(CrispArtRequest)->Arg(0)->Arg(1)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -52,7 +52,7 @@ QFont PixelFont(int pixels, bool bold) {
     // Where a scalable face stands in for the bitmap one (a screen of more than one device
     // pixel per pixel), the sizes the bitmap face draws with its one strike take the size
     // that sets text as wide.
-    const QVariant standIn = qApp->property("bitmapStandInPixels");
+    const QVariant standIn = qApp->property(kBitmapStandInProperty);
     if (standIn.isValid() && pixels >= 11 && pixels <= 16)
         font.setPointSizeF(standIn.toReal() * 0.75);
     else

@@ -24,6 +24,10 @@ constexpr int kLinePixels = 13;
 constexpr int kSmallPixels = 11;
 
 QFont PixelFont(int pixels, bool bold = false);
+// The application's property that, while a scalable face stands in for the bitmap one, holds
+// the pixel size at which it sets text as wide as the bitmap face's one strike (11 px) does;
+// PixelFont gives that size for the sizes the bitmap face draws with that strike.
+inline constexpr char kBitmapStandInProperty[] = "bitmapStandInPixels";
 void SetTextColor(QWidget* widget, const QColor& color);
 QColor TextColor(const QWidget* widget);
 

@@ -13,6 +13,7 @@
 #include <QTranslator>
 
 #include "cards/ArtPaths.h"
+#include "dialogs/DialogLook.h"
 #include "window/StartupTrace.h"
 
 namespace {
@@ -40,7 +41,7 @@ QString InstallAppFont(QApplication& app) {
         // the dialogs' own pixel sizes follow the same rule (the application's property).
         UseScalableAppFont(true);
         if (QFile::exists(QString::fromUtf8(kWineSansSerifPath)))
-            app.setProperty(kBitmapStandInProperty, kBitmapStandInPixels);
+            app.setProperty(DialogLook::kBitmapStandInProperty, kBitmapStandInPixels);
     }
     app.setFont(AppFont(11));
     return family;

@@ -11,10 +11,9 @@ class QWidget;
 
 inline constexpr char kApplicationTitle[] = "Jeu du Corbelune";
 inline constexpr char kWineSansSerifPath[] = "/usr/share/wine/fonts/ms_sans_serif.ttf";
-// The pixel size at which the scalable stand-in sets text as wide as the Wine face does, and
-// the application's property that names it while the stand-in replaces that face.
+// The pixel size at which the scalable stand-in sets text as wide as the Wine face does (the
+// dialogs read it from DialogLook::kBitmapStandInProperty while the stand-in replaces that face).
 inline constexpr qreal kBitmapStandInPixels = 10.65;
-inline constexpr char kBitmapStandInProperty[] = "bitmapStandInPixels";
 
 // "MS Sans Serif" from the Wine fonts when present, else Liberation Sans; the
 // family that was installed as the application font (8 pt: 11 pixels). On a screen of more

@@ -298,8 +298,7 @@ void TForm_CL::SetPreferences(const UserPreferences& preferences) {
 
 void TForm_CL::PreferencesChanged() {
     UpdateWindowLimits();
-    UpdateTableScale();
-    UpdateTableArt();
+    UpdateTableScale();  // and the pictures of the deck and scale
     Animator_->PreferencesChanged();
 }
 
