@@ -4,11 +4,22 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/BeginPlay_Thread_CL.h"
+#include "engine/Distrib_CL.h"
 #include "headless/HeadlessMainThread.h"
 #include "headless/HeadlessTable.h"
 
 namespace {
 
+// The shuffle alone: 622 passes of two draws, once per round.
+void BM_ShuffleDeck(benchmark::State& state) {
+    std::array<CardNo, kCardCount> deck{};
+    std::uint32_t seed = 1;
+    for (auto _ : state) {
+        ShuffleDeck(deck, seed++);
+        benchmark::DoNotOptimize(deck);
+    }
+}
+BENCHMARK(BM_ShuffleDeck);
 
 void BM_RoundSetupAtDefaultPace(benchmark::State& state) {
     for (auto _ : state) {

@@ -71,11 +71,10 @@ CardPanel::CardPanel(TGameState& game, const TSettings& settings, ITable& table,
 
 void CardPanel::BuildList(PanelFace face) {
     // A seat's hand only changes at its own turn: most rebuilds show a hand
-    // listed before, whose slots are kept in both forms.
+    // listed before.
     const CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
     ListedHand& listed = listed_[game_.CurrentSeat % kSeatCount];
     if (!listed.Valid || listed.Hand != hand) {
-        const int before = listed.Valid ? listed.List.Count : kHandSlots;
         const std::uint64_t now = hand.Mask();
         if (listed.Valid && listed.Whole && (now & ~listed.Hand.Mask()) == 0) {
             // Cards have only left the hand (a run put down, a hand counted): what is left of
@@ -100,51 +99,15 @@ void CardPanel::BuildList(PanelFace face) {
             listed.Whole = hand.Count() <= kHandSlots;
         }
         listed.Hand = hand;
-        // Face up, one column per rank (the rules of ArrangeColumns, followed as the list is
-        // read): a card covers the one before it in its column.
-        auto put = [](PanelSlot& slot, CardNo card, std::int16_t rank, CardNo picture, int column,
-                      int depth, bool clickable) {
-            slot = PanelSlot{};
-            slot.Card = card;
-            slot.Rank = rank;
-            slot.Picture = picture;
-            slot.Column = column;
-            slot.Depth = depth;
-            slot.Clickable = clickable;
-        };
-        int column = -1;
-        int depth = 0;
-        std::int16_t previous = -1;
-        for (int i = 0; i < listed.List.Count; ++i) {
-            const auto at = static_cast<std::size_t>(i);
-            const CardNo card = listed.List.Cards[at];
-            const std::int16_t rank = listed.List.Ranks[at];
-            const bool newColumn = i == 0 || rank != previous;
-            previous = rank;
-            column += newColumn ? 1 : 0;
-            depth = newColumn ? 0 : depth + 1;
-            if (i > 0) listed.FaceUp[at - 1].Selectable = newColumn;
-            put(listed.FaceUp[at], card, rank, card, column, depth, true);
-            // The backs fill the grid in slot order, whatever the ranks.
-            put(listed.FaceDown[at], card, rank, kNoCard, i, 0, false);
-        }
-        // The slots the previous listing used and this one does not are empty again.
-        for (int i = listed.List.Count; i < before; ++i) {
-            listed.FaceUp[static_cast<std::size_t>(i)] = PanelSlot{};
-            listed.FaceDown[static_cast<std::size_t>(i)] = PanelSlot{};
-        }
         listed.Valid = true;
     }
-    // Past the larger of the two hands every slot is empty in both: only the
-    // slots either hand used are copied, one by one (a call to memmove costs more).
-    const auto& shown = face == PanelFace::FaceUp ? listed.FaceUp : listed.FaceDown;
-    const int used = std::max(listed.List.Count, shownCount_);
-    for (int i = 0; i < used; ++i)
-        slots_[static_cast<std::size_t>(i)] = shown[static_cast<std::size_t>(i)];
+    shownList_ = listed.List;
     game_.ShownCards = listed.List.Cards;
     game_.ShownRanks = listed.List.Ranks;
     turnedCards_.fill(kEmptySlot);
-    shownCount_ = listed.List.Count;
+    selected_ = 0;
+    hidden_ = 0;
+    slotsStale_ = true;
     face_ = face;
     focusSlot_ = -1;
     if (view_) view_->PanelRebuilt();
@@ -158,13 +121,57 @@ void CardPanel::BuildList(PanelFace face) {
     }
 }
 
+void CardPanel::LaySlots() const {
+    slotsStale_ = false;
+    slots_.fill(PanelSlot{});
+    if (face_ == PanelFace::Empty) return;
+    const bool faceUp = face_ == PanelFace::FaceUp;
+    // Face up, one column per rank (the rules of ArrangeColumns, followed as the list is read):
+    // a card covers the one before it in its column. Face down, the backs fill the grid in
+    // slot order, whatever the ranks.
+    int column = -1;
+    int depth = 0;
+    std::int16_t previous = -1;
+    for (int i = 0; i < shownList_.Count; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        PanelSlot& slot = slots_[at];
+        slot.Card = shownList_.Cards[at];
+        slot.Rank = shownList_.Ranks[at];
+        const bool newColumn = i == 0 || slot.Rank != previous;
+        previous = slot.Rank;
+        column += newColumn ? 1 : 0;
+        depth = newColumn ? 0 : depth + 1;
+        if (faceUp) {
+            if (i > 0) slots_[at - 1].Selectable = newColumn;
+            slot.Picture = slot.Card;
+            slot.Column = column;
+            slot.Depth = depth;
+            slot.Clickable = true;
+        } else {
+            slot.Picture = kNoCard;
+            slot.Column = i;
+        }
+    }
+    for (int i = 0; i < kHandSlots; ++i) {
+        PanelSlot& slot = slots_[static_cast<std::size_t>(i)];
+        slot.Selected = slot.Highlighted = (selected_ >> i & 1) != 0;
+        slot.Hidden = (hidden_ >> i & 1) != 0;
+        // The cards a computer seat has turned up in this turn, in the order put down.
+        const CardNo turned = turnedCards_[static_cast<std::size_t>(i)];
+        if (!faceUp && turned != kEmptySlot) slot.Picture = turned;
+    }
+}
+
 void CardPanel::ShowHandFaceUp() { BuildList(PanelFace::FaceUp); }
 void CardPanel::ShowHandFaceDown() { BuildList(PanelFace::FaceDown); }
 
 void CardPanel::SetHighlight(int slot, bool on) {
-    PanelSlot& s = At(slot);
-    s.Selected = on;
-    s.Highlighted = on;
+    const auto bit = static_cast<std::uint16_t>(1u << slot);
+    selected_ = static_cast<std::uint16_t>(on ? selected_ | bit : selected_ & ~bit);
+    if (!slotsStale_) {
+        PanelSlot& s = slots_[static_cast<std::size_t>(slot)];
+        s.Selected = s.Highlighted = on;
+    }
     if (view_) view_->SlotChanged(slot);
 }
 
@@ -224,7 +231,7 @@ void CardPanel::ToggleCard(bool take) {
                 game_.FreeStart = game_.FreeStartTaken && NoCardSelected();
                 game_.ExpectedRank = PreviousRank(game_.ExpectedRank);
                 const int before = PreviousRank(game_.ExpectedRank);
-                for (const PanelSlot& other : slots_) {
+                for (const PanelSlot& other : Slots()) {
                     if (other.Selected && other.Rank == before) game_.LastSelectedCard = other.Card;
                 }
                 game_.PanelReady = true;
@@ -238,11 +245,11 @@ void CardPanel::ToggleCard(bool take) {
 void CardPanel::CancelSelection() {
     if (game_.CurrentSeat == kSouth) {
         for (int i = 0; i < kHandSlots; ++i) {
-            if (!At(i).Selected) continue;
+            if ((selected_ >> i & 1) == 0) continue;
             SetHighlight(i, false);
             game_.ExpectedRank = PreviousRank(game_.ExpectedRank);
-            game_.PlayedMarked &= static_cast<MarkedSet>(~MarkedBit(At(i).Card));
-            if (IsMarkedCard(At(i).Card)) Announce(" ");
+            game_.PlayedMarked &= static_cast<MarkedSet>(~MarkedBit(CardAt(i)));
+            if (IsMarkedCard(CardAt(i))) Announce(" ");
         }
         game_.HumanKingPlayed = false;
         // A free start stays free: FreeStartTaken records that the selection began
@@ -253,11 +260,7 @@ void CardPanel::CancelSelection() {
     TurnChanged();
 }
 
-bool CardPanel::NoCardSelected() const {
-    bool any = false;
-    for (const PanelSlot& s : slots_) any |= s.Selected;
-    return !any;
-}
+bool CardPanel::NoCardSelected() const { return selected_ == 0; }
 
 bool CardPanel::PlaySelection() {
     const bool nothing = NoCardSelected();
@@ -349,7 +352,7 @@ int CardPanel::SelectAsComputer(bool claimMarked) {
         const bool marked = IsMarkedCard(game_.ShownCards[static_cast<std::size_t>(index)]);
         const bool right = marked && claimMarked;
         CardMouseDown(index, !right, right);
-        selected += Slot(index).Selected ? 1 : 0;
+        selected += static_cast<int>(selected_ >> index & 1);
     }
     return selected;
 }
@@ -376,10 +379,10 @@ void CardPanel::NoteLastPlayer() {
 
 void CardPanel::PutDownCardFaceUp() {
     const int i = game_.PlayIndex;
-    if (!ValidSlot(i) || !At(i).Filled() || At(i).Rank != game_.ExpectedRank) return;
-    const CardNo card = At(i).Card;
+    if (!ValidSlot(i) || CardAt(i) == kEmptySlot || RankAt(i) != game_.ExpectedRank) return;
+    const CardNo card = CardAt(i);
     SetHighlight(i, true);
-    game_.ExpectedRank = NextRank(At(i).Rank);
+    game_.ExpectedRank = NextRank(RankAt(i));
     if (IsMarkedCard(card)) {
         game_.PlayedMarked |= MarkedBit(card);
         PlayCardSound(card, PlayMode::PlayWait);
@@ -402,8 +405,8 @@ void CardPanel::PutDownCardFaceDown() {
     if (free != turnedCards_.end()) {
         const int t = static_cast<int>(free - turnedCards_.begin());
         *free = card;
-        At(t).Picture = card;
-        shownCount_ = std::max(shownCount_, t + 1);  // cleared again by the next rebuild
+        // Slots not laid out yet take the turned cards when they are.
+        if (!slotsStale_) slots_[static_cast<std::size_t>(t)].Picture = card;
         if (view_) view_->SlotChanged(t);
     }
     if (IsMarkedCard(card)) {
@@ -416,8 +419,8 @@ void CardPanel::PutDownCardFaceDown() {
 void CardPanel::TakeOff(bool faceUp) {
     CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
     if (faceUp) {
-        for (const PanelSlot& s : slots_) {
-            if (s.Selected) hand.Remove(s.Card);
+        for (int i = 0; i < kHandSlots; ++i) {
+            if ((selected_ >> i & 1) != 0) hand.Remove(CardAt(i));
         }
     } else {
         for (CardNo card : turnedCards_) hand.Remove(card);  // -1 entries are ignored
@@ -440,12 +443,13 @@ void CardPanel::TakeOffPlayedFaceDown() { TakeOff(false); }
 
 void CardPanel::MarkCounted() {
     const int i = game_.PlayIndex;
-    if (ValidSlot(i) && At(i).Filled()) SetHighlight(i, true);
+    if (ValidSlot(i) && CardAt(i) != kEmptySlot) SetHighlight(i, true);
 }
 
 void CardPanel::HideSlot(int slot) {
-    if (!ValidSlot(slot) || !At(slot).Filled()) return;
-    At(slot).Hidden = true;
+    if (!ValidSlot(slot) || CardAt(slot) == kEmptySlot) return;
+    hidden_ = static_cast<std::uint16_t>(hidden_ | 1u << slot);
+    if (!slotsStale_) slots_[static_cast<std::size_t>(slot)].Hidden = true;
     if (view_) view_->SlotChanged(slot);
 }
 

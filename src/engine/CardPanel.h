@@ -131,14 +131,20 @@ public:
     void AnnounceRunEnd(int rank);
 
     PanelFace Face() const { return face_; }
-    const std::array<PanelSlot, kHandSlots>& Slots() const { return slots_; }
-    const PanelSlot& Slot(int slot) const { return slots_[static_cast<std::size_t>(slot)]; }
+    const std::array<PanelSlot, kHandSlots>& Slots() const {
+        if (slotsStale_) LaySlots();
+        return slots_;
+    }
+    const PanelSlot& Slot(int slot) const { return Slots()[static_cast<std::size_t>(slot)]; }
     // Face-down view: the cards put down in this turn, in order; -1 empty.
     const std::array<CardNo, kHandSlots>& TurnedCards() const { return turnedCards_; }
     int ClickedSlot() const { return clickedSlot_; }
 
 private:
     void BuildList(PanelFace face);
+    // Lays the twelve slots out from the hand shown last: face up one column per rank, face
+    // down the backs in slot order with the cards turned in this turn.
+    void LaySlots() const;
     void ToggleCard(bool take);
     void SetHighlight(int slot, bool on);
     void TakeOff(bool faceUp);
@@ -156,8 +162,15 @@ private:
     bool FocusableSlot(int slot) const;
     void SetFocus(int slot);
     void TurnChanged();
-    PanelSlot& At(int slot) { return slots_[static_cast<std::size_t>(slot)]; }
+    PanelSlot& At(int slot) {
+        if (slotsStale_) LaySlots();
+        return slots_[static_cast<std::size_t>(slot)];
+    }
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kHandSlots; }
+    // The card and rank of a slot of the hand shown (kEmptySlot / -1 past its end), read
+    // without laying the slots out.
+    CardNo CardAt(int slot) const { return shownList_.Cards[static_cast<std::size_t>(slot)]; }
+    std::int16_t RankAt(int slot) const { return shownList_.Ranks[static_cast<std::size_t>(slot)]; }
 
     TGameState& game_;
     const TSettings& settings_;
@@ -165,20 +178,26 @@ private:
     ISoundPort& sound_;
     ICardPanelView* view_ = nullptr;
 
-    // The last hand listed for each seat, and its slots face up and face down.
+    // The last hand listed for each seat.
     struct ListedHand {
         bool Valid = false;
         bool Whole = false;  // the list holds every card of the hand (twelve at most)
         CardSet Hand;
         HandList List;
-        std::array<PanelSlot, kHandSlots> FaceUp{};
-        std::array<PanelSlot, kHandSlots> FaceDown{};
     };
     std::array<ListedHand, kSeatCount> listed_{};
-    int shownCount_ = 0;  // the filled slots of the hand shown last
+    HandList shownList_;  // the list of the hand shown last
 
     PanelFace face_ = PanelFace::Empty;
-    std::array<PanelSlot, kHandSlots> slots_{};
+    // The slots are laid out from shownList_ when something first reads or changes them after
+    // a rebuild: a hand shown to nobody (the computer seats' turns without a window) never
+    // needs them.
+    mutable std::array<PanelSlot, kHandSlots> slots_{};
+    mutable bool slotsStale_ = false;
+    // Bit i: slot i selected (and highlighted) / hidden; kept here so that a hand nobody looks
+    // at is highlighted and counted without its slots.
+    std::uint16_t selected_ = 0;
+    std::uint16_t hidden_ = 0;
     std::array<CardNo, kHandSlots> turnedCards_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
     int clickedSlot_ = 0;
     int focusSlot_ = -1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -127,6 +128,24 @@ bool ListEmpty(const Ranks& ranks) {
     return std::all_of(ranks.begin(), ranks.end(), [](std::int16_t r) { return r == -1; });
 }
 
+int FilledEntries(const Ranks& ranks) {
+    // Four entries to a word: an entry is -1 when all its bits are set, so its complement is
+    // zero. Adding 0x7FFF to the low fifteen bits of the complement carries into the top bit
+    // exactly when they are not all zero; or-ing in the complement's own top bit then marks
+    // every entry that is not -1. The marks are summed by one multiplication.
+    static_assert(kHandSlots % 4 == 0);
+    constexpr std::uint64_t kLow = 0x7FFF7FFF7FFF7FFFu, kOnes = 0x0001000100010001u;
+    int count = 0;
+    for (std::size_t word = 0; word < kHandSlots / 4; ++word) {
+        std::uint64_t entries = 0;
+        std::memcpy(&entries, ranks.data() + 4 * word, sizeof entries);
+        const std::uint64_t complement = ~entries;
+        const std::uint64_t marks = (((complement & kLow) + kLow) | complement) >> 15 & kOnes;
+        count += static_cast<int>((marks * kOnes) >> 48);
+    }
+    return count;
+}
+
 int LastIndexOfRank(const Ranks& ranks, int first) {
     int last = first;
     for (int j = first; j < kHandSlots; ++j) {
@@ -148,16 +167,17 @@ struct RankSummary {
 
 RankSummary Summarize(const Ranks& ranks) {
     RankSummary summary;
-    unsigned wrong = static_cast<unsigned>(ranks[0] < -1) | static_cast<unsigned>(ranks[0] > kKing);
-    int before = ranks[0];
+    // Each entry as a key that never goes down along a list in the shown order: rank r as
+    // r + 1 (1-13), an empty entry as 14, after every rank; any other value is out of range.
+    unsigned wrong = 0;
+    unsigned before = 0;
     for (int i = 0; i < kHandSlots; ++i) {
-        const int now = ranks[At(i)];
-        wrong |= static_cast<unsigned>(now > kKing) | static_cast<unsigned>(now < -1) |
-                 (static_cast<unsigned>(now != -1) &
-                  (static_cast<unsigned>(before == -1) | static_cast<unsigned>(now < before)));
-        before = now;
+        const auto lifted = static_cast<std::uint16_t>(ranks[At(i)] + 1);
+        const unsigned key = lifted == 0 ? kKing + 2 : lifted;
+        wrong |= static_cast<unsigned>(lifted > kKing + 1) | static_cast<unsigned>(key < before);
+        before = key;
         // -1 lands in the unused entry 15.
-        const auto at = static_cast<unsigned>(now) & 15u;
+        const auto at = (lifted - 1u) & 15u;
         summary.Last[at] = static_cast<std::int8_t>(i);
         summary.Held |= 1u << at;
     }

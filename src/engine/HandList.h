@@ -35,6 +35,8 @@ std::array<SlotPlace, kHandSlots> ArrangeColumns(const std::array<std::int16_t, 
 bool HasRank(const std::array<std::int16_t, kHandSlots>& ranks, int rank);
 // Whether the list holds no card at all.
 bool ListEmpty(const std::array<std::int16_t, kHandSlots>& ranks);
+// The number of entries that hold a card (are not -1), wherever they are.
+int FilledEntries(const std::array<std::int16_t, kHandSlots>& ranks);
 
 // The last index holding the rank of entry `first` (a marked card sorts last,
 // so it is the one put down for its rank).

@@ -59,9 +59,6 @@ void PhaseWorker::Terminate() {
     wake_.notify_all();
 }
 
-bool PhaseWorker::Terminated() const { return terminated_.load(std::memory_order_acquire); }
-
-bool PhaseWorker::Stopping() const { return ctx_.Game.StopRequested || Terminated(); }
 
 bool PhaseWorker::Suspended() const {
     std::lock_guard lock(mutex_);

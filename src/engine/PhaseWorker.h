@@ -89,9 +89,9 @@ protected:
     // destructor, so the thread never runs on a half-destroyed object.
     void JoinWorkerThread();
 
-    bool Terminated() const;
+    bool Terminated() const { return terminated_.load(std::memory_order_acquire); }
     // Terminated, or StopRequested raised: leave at the next test.
-    bool Stopping() const;
+    bool Stopping() const { return ctx_.Game.StopRequested || Terminated(); }
 
     // The three waits. Run inline without pacing (self-play), a wait is nothing at all: no
     // interval is worked out.

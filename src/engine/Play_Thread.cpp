@@ -68,9 +68,7 @@ bool TPlayThread::HandEmpty() {
     // The shown list keeps the cards put down in this turn until they are taken
     // off; a hand whose last card has just gone down is empty already.
     const TGameState& game = Game();
-    int left = -putDown_;
-    for (auto rank : game.ShownRanks) left += rank != -1 ? 1 : 0;
-    return left <= 0;
+    return FilledEntries(game.ShownRanks) <= putDown_;
 }
 
 void TPlayThread::PlayComputerTurn() {

@@ -155,6 +155,8 @@ TEST(HandList, TheListAndTheComputerRulesAgreeWithTheirPlainReading) {
         ASSERT_EQ(ChooseOpeningRank(cards, ranks, pots), PlainOpening(cards, ranks, pots));
         const RunList run = RunIndices(ranks, expected);
         ASSERT_EQ(std::vector<int>(run.begin(), run.end()), PlainRun(ranks, expected));
+        ASSERT_EQ(FilledEntries(ranks), std::count_if(ranks.begin(), ranks.end(),
+                                                      [](std::int16_t r) { return r != -1; }));
     };
     for (int n = 0; n < 20000; ++n) {
         // A hand of 0 to 14 cards (more than twelve: only a damaged state holds them).
@@ -177,6 +179,8 @@ TEST(HandList, TheListAndTheComputerRulesAgreeWithTheirPlainReading) {
             cards[i] = static_cast<CardNo>(static_cast<int>(rng() % 54) - 1);
             ranks[i] = static_cast<std::int16_t>(static_cast<int>(rng() % 16) - 2);
         }
+        // Now and then an entry far out of range, of either sign.
+        if (n % 7 == 0) ranks[rng() % kHandSlots] = static_cast<std::int16_t>(rng());
         std::array<std::int32_t, 5> pots{};
         for (auto& pot : pots) pot = static_cast<std::int32_t>(rng() % 3);
         check(cards, ranks, pots, static_cast<int>(rng() % 16) - 2);
