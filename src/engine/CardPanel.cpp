@@ -101,7 +101,7 @@ void CardPanel::BuildList(PanelFace face) {
         listed.Hand = hand;
         listed.Valid = true;
     }
-    shownList_ = listed.List;
+    shownSeat_ = game_.CurrentSeat % kSeatCount;
     game_.ShownCards = listed.List.Cards;
     game_.ShownRanks = listed.List.Ranks;
     turnedCards_.fill(kEmptySlot);
@@ -123,43 +123,40 @@ void CardPanel::BuildList(PanelFace face) {
 
 void CardPanel::LaySlots() const {
     slotsStale_ = false;
-    slots_.fill(PanelSlot{});
-    if (face_ == PanelFace::Empty) return;
-    const bool faceUp = face_ == PanelFace::FaceUp;
     // Face up, one column per rank (the rules of ArrangeColumns, followed as the list is read):
     // a card covers the one before it in its column. Face down, the backs fill the grid in
     // slot order, whatever the ranks.
+    const bool faceUp = face_ == PanelFace::FaceUp;
     int column = -1;
     int depth = 0;
-    std::int16_t previous = -1;
-    for (int i = 0; i < shownList_.Count; ++i) {
-        const auto at = static_cast<std::size_t>(i);
-        PanelSlot& slot = slots_[at];
-        slot.Card = shownList_.Cards[at];
-        slot.Rank = shownList_.Ranks[at];
-        const bool newColumn = i == 0 || slot.Rank != previous;
-        previous = slot.Rank;
-        column += newColumn ? 1 : 0;
-        depth = newColumn ? 0 : depth + 1;
-        if (faceUp) {
-            if (i > 0) slots_[at - 1].Selectable = newColumn;
-            slot.Picture = slot.Card;
-            slot.Column = column;
-            slot.Depth = depth;
-            slot.Clickable = true;
-        } else {
-            slot.Picture = kNoCard;
-            slot.Column = i;
-        }
-    }
     for (int i = 0; i < kHandSlots; ++i) {
         PanelSlot& slot = slots_[static_cast<std::size_t>(i)];
-        slot.Selected = slot.Highlighted = (selected_ >> i & 1) != 0;
-        slot.Hidden = (hidden_ >> i & 1) != 0;
+        slot = PanelSlot{};
+        if (face_ == PanelFace::Empty) continue;
+        slot.Card = CardAt(i);
+        slot.Rank = RankAt(i);
+        if (slot.Filled()) {
+            const bool newColumn = i == 0 || slot.Rank != RankAt(i - 1);
+            column += newColumn ? 1 : 0;
+            depth = newColumn ? 0 : depth + 1;
+            slot.Picture = faceUp ? slot.Card : kNoCard;
+            slot.Column = faceUp ? column : i;
+            slot.Depth = faceUp ? depth : 0;
+        }
         // The cards a computer seat has turned up in this turn, in the order put down.
         const CardNo turned = turnedCards_[static_cast<std::size_t>(i)];
         if (!faceUp && turned != kEmptySlot) slot.Picture = turned;
+        slot.Selected = slot.Highlighted = SelectedAt(i);
+        slot.Selectable = SelectableAt(i);
+        slot.Hidden = HiddenAt(i);
+        slot.Clickable = ClickableAt(i);
     }
+}
+
+bool CardPanel::SelectableAt(int slot) const {
+    // Face up, a card is on top of its column unless the next card has its rank.
+    return face_ != PanelFace::FaceUp || slot + 1 >= kHandSlots || CardAt(slot) == kEmptySlot ||
+           RankAt(slot + 1) != RankAt(slot);
 }
 
 void CardPanel::ShowHandFaceUp() { BuildList(PanelFace::FaceUp); }
@@ -168,10 +165,7 @@ void CardPanel::ShowHandFaceDown() { BuildList(PanelFace::FaceDown); }
 void CardPanel::SetHighlight(int slot, bool on) {
     const auto bit = static_cast<std::uint16_t>(1u << slot);
     selected_ = static_cast<std::uint16_t>(on ? selected_ | bit : selected_ & ~bit);
-    if (!slotsStale_) {
-        PanelSlot& s = slots_[static_cast<std::size_t>(slot)];
-        s.Selected = s.Highlighted = on;
-    }
+    slotsStale_ = true;
     if (view_) view_->SlotChanged(slot);
 }
 
@@ -179,15 +173,14 @@ void CardPanel::SetHighlight(int slot, bool on) {
 
 void CardPanel::CardMouseDown(int slot, bool leftHeld, bool rightHeld) {
     if (!ValidSlot(slot)) return;  // the panel's own background
-    const PanelSlot& s = At(slot);
-    if (!s.Filled() || !s.Clickable || s.Hidden) return;
+    if (!FocusableSlot(slot)) return;
     // Clicks count only during the human's own turn, while the play worker is
     // suspended; at any other moment a worker may be changing the same fields.
     // The flag first: CurrentSeat is the worker's while it runs.
     if (!game_.WaitingForHuman || game_.CurrentSeat != kSouth) return;
     if (rightHeld) {
         clickedSlot_ = slot;
-        if (IsMarkedCard(s.Card)) ToggleCard(true);
+        if (IsMarkedCard(CardAt(slot))) ToggleCard(true);
     }
     if (leftHeld) {
         clickedSlot_ = slot;
@@ -197,13 +190,12 @@ void CardPanel::CardMouseDown(int slot, bool leftHeld, bool rightHeld) {
 }
 
 void CardPanel::ToggleCard(bool take) {
-    PanelSlot& s = At(clickedSlot_);
-    const CardNo card = s.Card;
-    const int rank = s.Rank;
+    const CardNo card = CardAt(clickedSlot_);
+    const int rank = RankAt(clickedSlot_);
     if (game_.FreeStart) game_.FreeStartTaken = true;
-    if (s.Selectable) {
-        if (!s.Selected) {
-            if (ExtendsSelection(s)) {
+    if (SelectableAt(clickedSlot_)) {
+        if (!SelectedAt(clickedSlot_)) {
+            if (ExtendsSelection(rank)) {
                 game_.PanelReady = false;
                 SetHighlight(clickedSlot_, true);
                 game_.HumanKingPlayed = rank == kKing;
@@ -231,8 +223,9 @@ void CardPanel::ToggleCard(bool take) {
                 game_.FreeStart = game_.FreeStartTaken && NoCardSelected();
                 game_.ExpectedRank = PreviousRank(game_.ExpectedRank);
                 const int before = PreviousRank(game_.ExpectedRank);
-                for (const PanelSlot& other : Slots()) {
-                    if (other.Selected && other.Rank == before) game_.LastSelectedCard = other.Card;
+                for (int other = 0; other < kHandSlots; ++other) {
+                    if (SelectedAt(other) && RankAt(other) == before)
+                        game_.LastSelectedCard = CardAt(other);
                 }
                 game_.PanelReady = true;
                 game_.HumanKingPlayed = false;
@@ -245,7 +238,7 @@ void CardPanel::ToggleCard(bool take) {
 void CardPanel::CancelSelection() {
     if (game_.CurrentSeat == kSouth) {
         for (int i = 0; i < kHandSlots; ++i) {
-            if ((selected_ >> i & 1) == 0) continue;
+            if (!SelectedAt(i)) continue;
             SetHighlight(i, false);
             game_.ExpectedRank = PreviousRank(game_.ExpectedRank);
             game_.PlayedMarked &= static_cast<MarkedSet>(~MarkedBit(CardAt(i)));
@@ -277,14 +270,12 @@ bool CardPanel::HumanTurnShown() const {
     return face_ == PanelFace::FaceUp && game_.WaitingForHuman && game_.CurrentSeat == kSouth;
 }
 
-bool CardPanel::ExtendsSelection(const PanelSlot& slot) const {
-    return game_.FreeStart || (slot.Rank == game_.ExpectedRank && !game_.HumanKingPlayed);
+bool CardPanel::ExtendsSelection(int rank) const {
+    return game_.FreeStart || (rank == game_.ExpectedRank && !game_.HumanKingPlayed);
 }
 
 bool CardPanel::FocusableSlot(int slot) const {
-    if (!ValidSlot(slot)) return false;
-    const PanelSlot& s = Slot(slot);
-    return s.Filled() && s.Clickable && !s.Hidden;
+    return ValidSlot(slot) && ClickableAt(slot) && !HiddenAt(slot);
 }
 
 void CardPanel::SetFocus(int slot) {
@@ -329,8 +320,7 @@ void CardPanel::PlaceTurnFocus() {
     for (int i = 0; i < kHandSlots && playable < 0; ++i) {
         if (!FocusableSlot(i)) continue;
         if (first < 0) first = i;
-        const PanelSlot& s = Slot(i);
-        if (s.Selectable && !s.Selected && ExtendsSelection(s)) playable = i;
+        if (SelectableAt(i) && !SelectedAt(i) && ExtendsSelection(RankAt(i))) playable = i;
     }
     SetFocus(playable >= 0 ? playable : first);
 }
@@ -405,8 +395,7 @@ void CardPanel::PutDownCardFaceDown() {
     if (free != turnedCards_.end()) {
         const int t = static_cast<int>(free - turnedCards_.begin());
         *free = card;
-        // Slots not laid out yet take the turned cards when they are.
-        if (!slotsStale_) slots_[static_cast<std::size_t>(t)].Picture = card;
+        slotsStale_ = true;
         if (view_) view_->SlotChanged(t);
     }
     if (IsMarkedCard(card)) {
@@ -420,7 +409,7 @@ void CardPanel::TakeOff(bool faceUp) {
     CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
     if (faceUp) {
         for (int i = 0; i < kHandSlots; ++i) {
-            if ((selected_ >> i & 1) != 0) hand.Remove(CardAt(i));
+            if (SelectedAt(i)) hand.Remove(CardAt(i));
         }
     } else {
         for (CardNo card : turnedCards_) hand.Remove(card);  // -1 entries are ignored
@@ -449,7 +438,7 @@ void CardPanel::MarkCounted() {
 void CardPanel::HideSlot(int slot) {
     if (!ValidSlot(slot) || CardAt(slot) == kEmptySlot) return;
     hidden_ = static_cast<std::uint16_t>(hidden_ | 1u << slot);
-    if (!slotsStale_) slots_[static_cast<std::size_t>(slot)].Hidden = true;
+    slotsStale_ = true;
     if (view_) view_->SlotChanged(slot);
 }
 

@@ -156,21 +156,25 @@ private:
     void PlayCardSound(CardNo card, PlayMode mode);
     void NoteLastPlayer();
     bool HumanTurnShown() const;
-    // Whether clicking this unselected card would add it to the selection: any card on a
-    // free start, otherwise the expected rank while no king has closed the run.
-    bool ExtendsSelection(const PanelSlot& slot) const;
+    // Whether clicking an unselected card of this rank would add it to the selection: any
+    // card on a free start, otherwise the expected rank while no king has closed the run.
+    bool ExtendsSelection(int rank) const;
     bool FocusableSlot(int slot) const;
     void SetFocus(int slot);
     void TurnChanged();
-    PanelSlot& At(int slot) {
-        if (slotsStale_) LaySlots();
-        return slots_[static_cast<std::size_t>(slot)];
-    }
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kHandSlots; }
-    // The card and rank of a slot of the hand shown (kEmptySlot / -1 past its end), read
-    // without laying the slots out.
-    CardNo CardAt(int slot) const { return shownList_.Cards[static_cast<std::size_t>(slot)]; }
-    std::int16_t RankAt(int slot) const { return shownList_.Ranks[static_cast<std::size_t>(slot)]; }
+    // What a slot holds, read from the hand shown and the bits below: the rules never need
+    // the slots laid out. CardAt / RankAt: kEmptySlot / -1 past the hand's end.
+    const HandList& ShownList() const { return listed_[static_cast<std::size_t>(shownSeat_)].List; }
+    CardNo CardAt(int slot) const { return ShownList().Cards[static_cast<std::size_t>(slot)]; }
+    std::int16_t RankAt(int slot) const { return ShownList().Ranks[static_cast<std::size_t>(slot)]; }
+    bool SelectedAt(int slot) const { return (selected_ >> slot & 1) != 0; }
+    bool HiddenAt(int slot) const { return (hidden_ >> slot & 1) != 0; }
+    // Face-up cards take the mouse; face-down ones do not.
+    bool ClickableAt(int slot) const {
+        return face_ == PanelFace::FaceUp && CardAt(slot) != kEmptySlot;
+    }
+    bool SelectableAt(int slot) const;
 
     TGameState& game_;
     const TSettings& settings_;
@@ -186,16 +190,15 @@ private:
         HandList List;
     };
     std::array<ListedHand, kSeatCount> listed_{};
-    HandList shownList_;  // the list of the hand shown last
+    int shownSeat_ = 0;  // whose list is shown (face_ not Empty)
 
     PanelFace face_ = PanelFace::Empty;
-    // The slots are laid out from shownList_ when something first reads or changes them after
-    // a rebuild: a hand shown to nobody (the computer seats' turns without a window) never
-    // needs them.
+    // The slots as the widget draws them, laid out again from the state above when it reads
+    // them after a change: a hand shown to nobody (the computer seats' turns without a
+    // window) is never laid out.
     mutable std::array<PanelSlot, kHandSlots> slots_{};
     mutable bool slotsStale_ = false;
-    // Bit i: slot i selected (and highlighted) / hidden; kept here so that a hand nobody looks
-    // at is highlighted and counted without its slots.
+    // Bit i: slot i selected (and highlighted) / hidden (counted and taken away).
     std::uint16_t selected_ = 0;
     std::uint16_t hidden_ = 0;
     std::array<CardNo, kHandSlots> turnedCards_{-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};

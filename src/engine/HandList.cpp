@@ -117,13 +117,6 @@ std::array<SlotPlace, kHandSlots> ArrangeColumns(const Ranks& ranks) {
     return places;
 }
 
-bool HasRank(const Ranks& ranks, int rank) {
-    // Every entry compared, with no early exit to mispredict.
-    bool found = false;
-    for (const std::int16_t r : ranks) found |= r == rank;
-    return found;
-}
-
 bool ListEmpty(const Ranks& ranks) {
     return std::all_of(ranks.begin(), ranks.end(), [](std::int16_t r) { return r == -1; });
 }
@@ -195,6 +188,13 @@ constexpr std::array<std::uint8_t, kCardCount> kPotOfCard = [] {
 }();
 
 }  // namespace
+
+bool HasRank(const Ranks& ranks, int rank) {
+    // Every entry compared, with no early exit to mispredict.
+    bool found = false;
+    for (const std::int16_t r : ranks) found |= r == rank;
+    return found;
+}
 
 int ChooseOpeningRank(const std::array<CardNo, kHandSlots>& cards, const Ranks& ranks,
                       const std::array<std::int32_t, kPotCount>& pots) {
