@@ -407,13 +407,15 @@ void CardPanel::PutDownCardFaceDown() {
 
 void CardPanel::TakeOff(bool faceUp) {
     CardSet& hand = game_.Seats[game_.CurrentSeat % kSeatCount].Hand;
-    if (faceUp) {
-        for (int i = 0; i < kHandSlots; ++i) {
-            if (SelectedAt(i)) hand.Remove(CardAt(i));
-        }
-    } else {
-        for (CardNo card : turnedCards_) hand.Remove(card);  // -1 entries are ignored
+    // The cards played as one set (no branch on the cards, which no predictor guesses): the
+    // selected slots face up, the turned cards face down (-1 entries are none).
+    std::uint64_t played = 0;
+    for (int i = 0; i < kHandSlots; ++i) {
+        const CardNo card = faceUp ? CardAt(i) : turnedCards_[static_cast<std::size_t>(i)];
+        const bool counts = (!faceUp || SelectedAt(i)) && card >= 0 && card < kCardCount;
+        played |= static_cast<std::uint64_t>(counts) << (static_cast<unsigned>(card) & 63u);
     }
+    hand = CardSet::FromMask(hand.Mask() & ~played);
     if (!hand.Empty()) AnnounceRunEnd(static_cast<std::int8_t>(game_.ExpectedRank - 1));
     if (settings_.SoundOn) sound_.Play(kTurnOffSound, PlayMode::PlayAsync);
     if (game_.PlayedMarked != 0) {
