@@ -1,12 +1,22 @@
 #include "window/SingleInstance.h"
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <QCryptographicHash>
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSocketNotifier>
+#include <QTimer>
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
+#include <utility>
 
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
@@ -14,6 +24,11 @@ constexpr int kLockTimeoutMs = 5000;
 // An abstract socket name holds 107 bytes; a longer session name (a Wayland
 // socket given by its full path) is replaced by a digest.
 constexpr int kSessionPartMax = 40;
+// Connections the system queues for the listener before it accepts them.
+constexpr int kBacklog = 8;
+// After a failed accept (out of descriptors), the listener rests this long: the
+// connection stays queued, and the socket would wake the loop at once again.
+constexpr int kAcceptPauseMs = 1000;
 
 // Letters, digits, '_' and '-' only: the name is also a file name.
 QString Sanitised(QString text) {
@@ -21,12 +36,78 @@ QString Sanitised(QString text) {
         if (!(c.isLetterOrNumber() && c.unicode() < 128) && c != u'_' && c != u'-') c = u'_';
     return text;
 }
+
+// A descriptor closed when it goes out of scope.
+class UniqueFd {
+public:
+    explicit UniqueFd(int fd) : fd_(fd) {}
+    ~UniqueFd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    UniqueFd(const UniqueFd&) = delete;
+    UniqueFd& operator=(const UniqueFd&) = delete;
+    int Get() const { return fd_; }
+    int Release() { return std::exchange(fd_, -1); }
+
+private:
+    int fd_;
+};
+
+int StreamSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
+
+// The abstract address of a name: a zero byte, then the name's bytes, the
+// length exact (zeros after the name would be part of it).
+bool AbstractAddress(const QString& key, sockaddr_un& address, socklen_t& length) {
+    const QByteArray name = key.toUtf8();
+    if (name.isEmpty() || size_t(name.size()) + 1 > sizeof address.sun_path) return false;
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    return true;
+}
+
+// The user id of the process at the other end of a connected socket: the one
+// that connected, or the one that listened.
+bool PeerUid(int fd, uid_t& uid) {
+    ucred credentials{};
+    socklen_t size = sizeof credentials;
+    if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+        size != sizeof credentials)
+        return false;
+    uid = credentials.uid;
+    return true;
+}
+
+// Waits until fd is ready for events; false when the deadline passed first.
+// An error or hang-up counts as ready: the next call on fd reports it.
+bool WaitFor(int fd, short events, const QDeadlineTimer& deadline) {
+    for (;;) {
+        pollfd entry{fd, events, 0};
+        const int ready = ::poll(&entry, 1, int(deadline.remainingTime()));
+        if (ready > 0) return true;
+        if (ready == 0 || errno != EINTR) return false;
+    }
+}
 }  // namespace
 
+// A connection from a later copy, read until its line is whole.
+struct SingleInstance::Connection {
+    int fd = -1;
+    QSocketNotifier* readable = nullptr;
+    QTimer* silence = nullptr;  // closes a connection that says nothing
+    QByteArray line;
+};
+
 SingleInstance::SingleInstance(QString key, QObject* parent)
-    : QObject(parent), key_(std::move(key)) {
-    server_.setSocketOptions(QLocalServer::AbstractNamespaceOption);
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::OnNewConnection);
+    : QObject(parent), key_(std::move(key)), trustedUid_(::getuid()) {}
+
+SingleInstance::~SingleInstance() {
+    while (!connections_.empty()) Close(connections_.back().get());
+    if (listenFd_ >= 0) {
+        delete listenNotifier_;
+        ::close(listenFd_);
+    }
 }
 
 QString SingleInstance::SessionPart(const QProcessEnvironment& env) {
@@ -57,16 +138,72 @@ QByteArray SingleInstance::OpenMessage(const QString& fileName) {
     return kOpenPrefix + fileName.toUtf8().toPercentEncoding("/") + '\n';
 }
 
-bool SingleInstance::AskRunningCopy(const QByteArray& message) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(key_);
-    if (!socket.waitForConnected(kConnectTimeoutMs)) return false;
-    socket.write(message);
-    socket.waitForBytesWritten(kConnectTimeoutMs);
-    socket.disconnectFromServer();
-    if (socket.state() != QLocalSocket::UnconnectedState)
-        socket.waitForDisconnected(kConnectTimeoutMs);
+bool SingleInstance::AskRunningCopy(const QByteArray& message) const {
+    sockaddr_un address;
+    socklen_t length;
+    if (!AbstractAddress(key_, address, length)) return false;
+    UniqueFd socket(StreamSocket());
+    if (socket.Get() < 0) return false;
+
+    // A local connection is made at once or refused (nobody listens); a
+    // listener whose queue is full answers EAGAIN, and the attempt is repeated
+    // until the time is up.
+    const QDeadlineTimer connectDeadline(kConnectTimeoutMs);
+    for (;;) {
+        if (::connect(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length) == 0) break;
+        if (errno == EINPROGRESS || errno == EINTR) {
+            int error = 0;
+            socklen_t size = sizeof error;
+            if (!WaitFor(socket.Get(), POLLOUT, connectDeadline) ||
+                ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
+                return false;
+            break;
+        }
+        if (errno != EAGAIN || connectDeadline.hasExpired()) return false;
+        ::poll(nullptr, 0, 10);
+    }
+
+    // A listener of another user took the name: it is not a copy of ours, and
+    // it is told nothing.
+    uid_t peer = 0;
+    if (!PeerUid(socket.Get(), peer) || peer != trustedUid_) return false;
+
+    // Written whole, however the system splits it; a listener that went away
+    // is an error here, never a SIGPIPE.
+    const QDeadlineTimer writeDeadline(kConnectTimeoutMs);
+    const char* data = message.constData();
+    size_t left = size_t(message.size());
+    while (left > 0) {
+        const ssize_t sent = ::send(socket.Get(), data, left, MSG_NOSIGNAL);
+        if (sent > 0) {
+            data += sent;
+            left -= size_t(sent);
+        } else if (sent < 0 && errno == EINTR) {
+            continue;
+        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+                   WaitFor(socket.Get(), POLLOUT, writeDeadline)) {
+            continue;
+        } else {
+            return false;
+        }
+    }
+    // What was written stays queued for the listener after the close.
+    return true;
+}
+
+bool SingleInstance::Listen() {
+    sockaddr_un address;
+    socklen_t length;
+    if (!AbstractAddress(key_, address, length)) return false;
+    UniqueFd socket(StreamSocket());
+    if (socket.Get() < 0) return false;
+    // EADDRINUSE: the name is taken, by a copy or by anyone else.
+    if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+        ::listen(socket.Get(), kBacklog) != 0)
+        return false;
+    listenFd_ = socket.Release();
+    listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
+    connect(listenNotifier_, &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
     return true;
 }
 
@@ -79,7 +216,7 @@ bool SingleInstance::AnotherCopyRuns(const QString& fileName) {
     lock.tryLock(kLockTimeoutMs);  // on a time-out, go on unguarded rather than not start
 
     if (AskRunningCopy(message)) return true;
-    if (server_.listen(key_)) return false;
+    if (Listen()) return false;
     // The name is taken but nobody answered in time: a copy still starting up
     // or busy. Ask once more; if it still does not answer, run without the
     // single-copy service rather than refuse to start.
@@ -87,19 +224,86 @@ bool SingleInstance::AnotherCopyRuns(const QString& fileName) {
 }
 
 void SingleInstance::OnNewConnection() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine() && socket->bytesAvailable() < kMaxMessage) return;
-            const QByteArray line = socket->readLine(kMaxMessage);
-            if (line == kRaiseMessage) emit RaiseRequested();
-            if (line.startsWith(kOpenPrefix) && line.endsWith('\n') && line.size() > 6) {
-                const QString fileName = QString::fromUtf8(QByteArray::fromPercentEncoding(
-                    line.mid(int(sizeof kOpenPrefix) - 1).chopped(1)));
-                emit RaiseRequested();
-                emit OpenRequested(fileName);
+    for (;;) {
+        // At the limit (copies stuck before writing hold one each), further
+        // connections wait in the system's queue until one closes.
+        if (connections_.size() >= size_t(kMaxConnections)) {
+            listenNotifier_->setEnabled(false);
+            return;
+        }
+        const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED) continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                listenNotifier_->setEnabled(false);
+                QTimer::singleShot(kAcceptPauseMs, listenNotifier_,
+                                   [notifier = listenNotifier_] { notifier->setEnabled(true); });
             }
-            socket->disconnectFromServer();
-        });
+            return;
+        }
+        // Another user's program is never listened to.
+        uid_t peer = 0;
+        if (!PeerUid(fd, peer) || peer != trustedUid_) {
+            ::close(fd);
+            continue;
+        }
+        auto connection = std::make_unique<Connection>();
+        Connection* const raw = connection.get();
+        raw->fd = fd;
+        raw->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+        connect(raw->readable, &QSocketNotifier::activated, this, [this, raw] { OnReadable(raw); });
+        raw->silence = new QTimer(this);
+        raw->silence->setSingleShot(true);
+        connect(raw->silence, &QTimer::timeout, this, [this, raw] { Close(raw); });
+        raw->silence->start(silenceTimeoutMs_);
+        connections_.push_back(std::move(connection));
     }
+}
+
+void SingleInstance::OnReadable(Connection* connection) {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t got = ::recv(connection->fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;  // the rest later
+        if (got <= 0) {  // ended, or failed, before a whole line
+            Close(connection);
+            return;
+        }
+        const qsizetype searchFrom = connection->line.size();
+        connection->line.append(chunk, qsizetype(got));
+        const qsizetype end = connection->line.indexOf('\n', searchFrom);
+        if (end < 0 && connection->line.size() < kMaxMessage) continue;
+        // One line per connection: closed before the signals, whose receivers
+        // may open dialogs and run the event loop meanwhile.
+        const QByteArray line = connection->line.left(end + 1);
+        Close(connection);
+        if (end >= 0 && line.size() <= kMaxMessage) Deliver(line);
+        return;
+    }
+}
+
+void SingleInstance::Deliver(const QByteArray& line) {
+    const QByteArray prefix(kOpenPrefix);
+    if (line == kRaiseMessage) emit RaiseRequested();
+    if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
+        const QString fileName = QString::fromUtf8(
+            QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
+        emit RaiseRequested();
+        emit OpenRequested(fileName);
+    }
+}
+
+void SingleInstance::Close(Connection* connection) {
+    const auto it = std::find_if(connections_.begin(), connections_.end(),
+                                 [connection](const auto& c) { return c.get() == connection; });
+    if (it == connections_.end()) return;
+    // Called from the notifier's and the timer's own signals: both go later.
+    connection->readable->setEnabled(false);
+    connection->readable->deleteLater();
+    connection->silence->stop();
+    connection->silence->deleteLater();
+    ::close(connection->fd);
+    connections_.erase(it);
+    if (listenNotifier_) listenNotifier_->setEnabled(true);  // room again, a descriptor freed
 }

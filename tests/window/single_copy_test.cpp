@@ -1,11 +1,15 @@
 // One running copy per user and graphical session: a later start on the same
 // display brings the running window up and ends without a window of its own.
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -14,8 +18,14 @@
 #include <QTest>
 #include <QThread>
 #include <QUuid>
+#include <cerrno>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <atomic>
+#include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -80,15 +90,64 @@ public:
     QTemporaryDir dir;
 };
 
-// Whether a copy listens on key, without asking it anything.
-bool Listens(const QString& key) {
-    QLocalSocket socket;
-    socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(key);
-    const bool connected = socket.waitForConnected(200);
-    socket.abort();
-    return connected;
+// The abstract socket address of key, as the program makes it.
+socklen_t AddressOf(const QString& key, sockaddr_un& address) {
+    const QByteArray name = key.toUtf8();
+    std::memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
 }
+
+// A client that writes to the socket by hand, whatever and whenever the test says.
+class RawClient {
+public:
+    explicit RawClient(const QString& key) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_un address;
+        const socklen_t length = AddressOf(key, address);
+        connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0;
+    }
+    ~RawClient() { Close(); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+    bool Connected() const { return connected_; }
+    bool Send(const QByteArray& bytes) {
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t sent =
+                ::send(fd_, bytes.constData() + done, size_t(bytes.size() - done), MSG_NOSIGNAL);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) return false;
+            done += sent;
+        }
+        return true;
+    }
+    // Whether the listener closed its end, looked at without waiting.
+    bool ClosedByPeer() const {
+        char byte;
+        const ssize_t got = ::recv(fd_, &byte, 1, MSG_DONTWAIT | MSG_PEEK);
+        return got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+    }
+    void Close() {
+        if (fd_ >= 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+private:
+    int fd_;
+    bool connected_ = false;
+};
+
+// Whether a copy listens on key, without asking it anything.
+bool Listens(const QString& key) { return RawClient(key).Connected(); }
+
+// A copy listening on a key of its own, with its signals recorded.
+struct Listener {
+    Listener() : key(UniqueKey()), instance(key) {}
+    const QString key;
+    SingleInstance instance;
+    QSignalSpy raised{&instance, &SingleInstance::RaiseRequested};
+    QSignalSpy opened{&instance, &SingleInstance::OpenRequested};
+};
 
 }  // namespace
 
@@ -302,4 +361,276 @@ TEST(SingleInstance, TheNameFollowsTheGraphicalSession) {
     QProcessEnvironment other = env;
     other.insert(QStringLiteral("WAYLAND_DISPLAY"), QString(200, u'x'));
     EXPECT_NE(SingleInstance::DefaultKey(other).toStdString(), key.toStdString());
+}
+
+// An abstract socket lets anyone on the machine connect: a line from a program of
+// another user is not heard, and its connection is closed at once.
+TEST(SingleInstance, ALineFromAnotherUserIsNotHeard) {
+    Listener first;
+    first.instance.SetTrustedUid(::getuid() + 1);  // this test's own programs play the stranger
+    first.instance.SetSilenceTimeout(60000);       // closed for its user, not for its silence
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    ASSERT_TRUE(first.instance.Listening());
+
+    RawClient stranger(first.key);
+    ASSERT_TRUE(stranger.Connected());
+    stranger.Send("raise\n");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return stranger.ClosedByPeer(); }, 5000));
+    SingleInstance later(first.key);
+    EXPECT_TRUE(later.AnotherCopyRuns(QStringLiteral("/tmp/partie.CL")));  // it trusts the listener
+    QTest::qWait(200);
+    EXPECT_EQ(first.raised.count(), 0);
+    EXPECT_EQ(first.opened.count(), 0);
+
+    // The same line from a trusted user is heard: the check, not the client, refused it.
+    first.instance.SetTrustedUid(::getuid());
+    RawClient own(first.key);
+    own.Send("raise\n");
+    EXPECT_TRUE(first.raised.wait(5000));
+}
+
+// A listener of another user on the name is no copy of ours: the later copy tells
+// it nothing (not even the file name), does not end, and runs without the service.
+TEST(SingleInstance, AListenerOfAnotherUserIsToldNothing) {
+    const QString key = UniqueKey();
+    sockaddr_un address;
+    const socklen_t length = AddressOf(key, address);
+    const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(squatter, 8), 0);
+
+    SingleInstance later(key);
+    later.SetTrustedUid(::getuid() + 1);
+    EXPECT_FALSE(later.AnotherCopyRuns(QStringLiteral("/home/joueur/secret.CL")));
+    EXPECT_FALSE(later.Listening());  // the name is taken
+
+    // It did connect, and closed without a byte.
+    int connections = 0;
+    for (int fd; (fd = ::accept(squatter, nullptr, nullptr)) >= 0; ++connections) {
+        char buffer[256];
+        EXPECT_EQ(::recv(fd, buffer, sizeof buffer, 0), 0);
+        ::close(fd);
+    }
+    EXPECT_GE(connections, 1);
+    ::close(squatter);
+}
+
+// The same, with a child process that really is another user (root only).
+TEST(SingleInstance, AProgramOfAnotherRealUserIsNeitherHeardNorTold) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can start a program as another user";
+    constexpr uid_t kNobody = 65534;
+    const auto waitForChild = [](pid_t child) {
+        int status = -1;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    // The child only makes system calls: no allocation after a fork in a program with threads.
+    const auto becomeNobody = [] {
+        if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
+    };
+
+    {  // it writes to our listener, which closes the connection unread
+        Listener first;
+        ASSERT_FALSE(first.instance.AnotherCopyRuns());
+        sockaddr_un address;
+        const socklen_t length = AddressOf(first.key, address);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            becomeNobody();
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) ::_exit(11);
+            if (::send(fd, "raise\n", 6, MSG_NOSIGNAL) != 6) ::_exit(12);
+            // Closed with its line unread: the end of the stream, or a reset.
+            pollfd entry{fd, POLLIN, 0};
+            char byte;
+            if (::poll(&entry, 1, 10000) != 1) ::_exit(13);
+            const ssize_t got = ::recv(fd, &byte, 1, 0);
+            ::_exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 14);
+        }
+        EXPECT_EQ(waitForChild(child), 0);
+        QTest::qWait(100);
+        EXPECT_EQ(first.raised.count(), 0);
+    }
+    {  // it took our name: we connect, send nothing, and run without the service
+        const QString key = UniqueKey();
+        sockaddr_un address;
+        const socklen_t length = AddressOf(key, address);
+        int ready[2], done[2];  // the child listens; the parent is done
+        ASSERT_EQ(::pipe(ready), 0);
+        ASSERT_EQ(::pipe(done), 0);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            becomeNobody();
+            ::close(done[1]);
+            const int squatter = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            if (::bind(squatter, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
+                ::listen(squatter, 8) != 0)
+                ::_exit(11);
+            if (::write(ready[1], "y", 1) != 1) ::_exit(12);
+            int connections = 0;
+            for (;;) {
+                pollfd entries[2] = {{squatter, POLLIN, 0}, {done[0], POLLIN, 0}};
+                if (::poll(entries, 2, 20000) <= 0) ::_exit(15);
+                if (!(entries[0].revents & POLLIN)) break;  // none queued, and the parent is done
+                const int fd = ::accept(squatter, nullptr, nullptr);
+                char buffer[256];
+                if (::recv(fd, buffer, sizeof buffer, 0) != 0) ::_exit(13);  // told something
+                ::close(fd);
+                ++connections;
+            }
+            ::_exit(connections > 0 ? 0 : 14);
+        }
+        ::close(done[0]);
+        char byte;
+        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+        ::close(ready[0]);
+        ::close(ready[1]);
+        SingleInstance later(key);
+        EXPECT_FALSE(later.AnotherCopyRuns(QStringLiteral("/home/joueur/secret.CL")));
+        EXPECT_FALSE(later.Listening());
+        ::close(done[1]);
+        EXPECT_EQ(waitForChild(child), 0);
+    }
+}
+
+// A client that connects and says nothing, or says it a little at a time, never
+// holds the listener up; one that stays silent is closed after a while, and past
+// the limit of open connections the next one waits for a place.
+TEST(SingleInstance, SlowAndSilentClientsDoNotHoldTheListenerUp) {
+    Listener first;
+    first.instance.SetSilenceTimeout(60000);
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+
+    RawClient silent(first.key);
+    ASSERT_TRUE(silent.Connected());
+    QTest::qWait(50);
+    SingleInstance later(first.key);
+    EXPECT_TRUE(later.AnotherCopyRuns(QStringLiteral("/tmp/b.CL")));
+    ASSERT_TRUE(first.opened.count() == 1 || first.opened.wait(5000));
+    EXPECT_EQ(first.opened.at(0).at(0).toString().toStdString(), "/tmp/b.CL");
+
+    // A line in pieces, the listener reading each as it comes.
+    const std::vector<std::vector<QByteArray>> pieces = {
+        {"ra", "ise\n"},
+        {"open /tmp/par", "tie%20", "un.CL\n"},
+        {"open /tmp/", QByteArray(3000, 'x'), QByteArray(3000, 'y') + ".CL\n"},
+    };
+    for (const std::vector<QByteArray>& line : pieces) {
+        SCOPED_TRACE(line.front().toStdString());
+        const int opened = int(first.opened.count());
+        first.raised.clear();
+        RawClient slow(first.key);
+        for (const QByteArray& piece : line) {
+            ASSERT_TRUE(slow.Send(piece));
+            QTest::qWait(30);
+        }
+        ASSERT_TRUE(first.raised.count() == 1 || first.raised.wait(5000));
+        if (line.front().startsWith("open")) {
+            ASSERT_TRUE(first.opened.count() == opened + 1 || first.opened.wait(5000));
+            QByteArray name;
+            for (const QByteArray& piece : line) name += piece;
+            name = QByteArray::fromPercentEncoding(name.mid(5).chopped(1));
+            EXPECT_EQ(first.opened.last().at(0).toString().toStdString(), name.toStdString());
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return slow.ClosedByPeer(); }, 5000));
+    }
+    EXPECT_FALSE(silent.ClosedByPeer());  // its time is not up
+
+    // As many silent clients as the listener reads at once: a further line waits,
+    // and is read when one of them goes.
+    std::vector<std::unique_ptr<RawClient>> crowd;
+    for (int i = 1; i < SingleInstance::kMaxConnections; ++i) {  // `silent` is one
+        crowd.push_back(std::make_unique<RawClient>(first.key));
+        QTest::qWait(10);
+    }
+    first.raised.clear();
+    RawClient waiting(first.key);
+    ASSERT_TRUE(waiting.Send("raise\n"));
+    QTest::qWait(300);
+    EXPECT_EQ(first.raised.count(), 0);
+    silent.Close();
+    EXPECT_TRUE(first.raised.wait(5000));
+
+    // A silent client is closed when its time is up.
+    first.instance.SetSilenceTimeout(200);
+    RawClient idle(first.key);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return idle.ClosedByPeer(); }, 10000));
+}
+
+// The longest line is read; a longer one, with or without its end, is refused
+// and its connection closed.
+TEST(SingleInstance, ALineLongerThanTheLimitIsRefused) {
+    Listener first;
+    first.instance.SetSilenceTimeout(60000);
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    const QByteArray prefix = "open /";
+    const auto line = [&](int size) {  // an open message of `size` bytes, its end included
+        return prefix + QByteArray(size - prefix.size() - 1, 'a') + '\n';
+    };
+    struct Case {
+        QByteArray bytes;
+        bool heard;
+    };
+    const std::vector<Case> cases = {
+        {line(SingleInstance::kMaxMessage), true},
+        {line(SingleInstance::kMaxMessage + 1), false},
+        {line(SingleInstance::kMaxMessage + 1).chopped(1), false},  // no end yet
+        {QByteArray(4 * SingleInstance::kMaxMessage, 'a'), false},
+        {line(SingleInstance::kMaxMessage), true},  // and the listener still serves
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes.size());
+        first.opened.clear();
+        RawClient client(first.key);
+        client.Send(c.bytes);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return client.ClosedByPeer(); }, 5000));
+        QTest::qWait(50);
+        EXPECT_EQ(first.opened.count(), c.heard ? 1 : 0);
+    }
+}
+
+// The client's side: a line longer than the socket holds is written whole, as the
+// listener reads it; a listener that goes away in the middle is no copy (an error
+// for the client, never a SIGPIPE that would end the program).
+TEST(SingleInstance, TheLineIsWrittenWholeAndAListenerThatGoesIsNoCopy) {
+    const QString name = QStringLiteral("/") + QString(1 << 20, u'a');
+    for (const bool readAll : {true, false}) {
+        SCOPED_TRACE(readAll ? "read to the end" : "gone after 1000 bytes");
+        const QString key = UniqueKey();
+        sockaddr_un address;
+        const socklen_t length = AddressOf(key, address);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), length), 0);
+        ASSERT_EQ(::listen(listener, 8), 0);
+        std::atomic<bool> stop{false};
+        std::vector<QByteArray> received;
+        std::thread reader([&] {
+            while (!stop) {
+                pollfd entry{listener, POLLIN, 0};
+                if (::poll(&entry, 1, 20) != 1) continue;
+                const int fd = ::accept(listener, nullptr, nullptr);
+                QByteArray bytes;
+                char buffer[4096];
+                for (ssize_t got; (readAll || bytes.size() < 1000) &&
+                                  (got = ::recv(fd, buffer, sizeof buffer, 0)) > 0;)
+                    bytes.append(buffer, qsizetype(got));
+                ::close(fd);
+                received.push_back(bytes);
+            }
+        });
+        SingleInstance later(key);
+        const bool runs = later.AnotherCopyRuns(name);
+        stop = true;
+        reader.join();
+        ::close(listener);
+        if (readAll) {
+            EXPECT_TRUE(runs);
+            ASSERT_EQ(received.size(), 1u);
+            EXPECT_TRUE(received[0] == SingleInstance::OpenMessage(name));
+        } else {
+            EXPECT_FALSE(runs);
+            EXPECT_FALSE(later.Listening());
+            EXPECT_GE(received.size(), 1u);
+        }
+    }
 }
