@@ -247,27 +247,22 @@ QImage CompassPicture(int index, qreal ratio) {
         static const double kAngle[4] = {kPi, -kPi / 2, 0, kPi / 2};
         p.translate(c);
         p.rotate(kAngle[index] * 180 / kPi);
-        QPainterPath head, tail;
-        head.moveTo(r - 8, 0);
-        head.lineTo(0, -5);
-        head.lineTo(0, 5);
-        head.closeSubpath();
-        tail.moveTo(-(r - 12), 0);
-        tail.lineTo(0, -5);
-        tail.lineTo(0, 5);
-        tail.closeSubpath();
-        p.setPen(QPen(QColor(60, 0, 0), 0.8));
-        QLinearGradient red(0, -5, 0, 5);
-        red.setColorAt(0, QColor(255, 110, 90));
-        red.setColorAt(1, QColor(170, 20, 16));
-        p.setBrush(red);
-        p.drawPath(head);
-        p.setPen(QPen(QColor(60, 60, 70), 0.8));
-        QLinearGradient silver(0, -5, 0, 5);
-        silver.setColorAt(0, QColor(250, 250, 252));
-        silver.setColorAt(1, QColor(150, 156, 170));
-        p.setBrush(silver);
-        p.drawPath(tail);
+        // Each half a triangle from the centre's 10-pixel base to its point, lit from above.
+        const auto half = [&p](double point, QColor edge, QColor light, QColor dark) {
+            QPainterPath shape;
+            shape.moveTo(point, 0);
+            shape.lineTo(0, -5);
+            shape.lineTo(0, 5);
+            shape.closeSubpath();
+            p.setPen(QPen(edge, 0.8));
+            QLinearGradient fill(0, -5, 0, 5);
+            fill.setColorAt(0, light);
+            fill.setColorAt(1, dark);
+            p.setBrush(fill);
+            p.drawPath(shape);
+        };
+        half(r - 8, QColor(60, 0, 0), QColor(255, 110, 90), QColor(170, 20, 16));
+        half(-(r - 12), QColor(60, 60, 70), QColor(250, 250, 252), QColor(150, 156, 170));
         p.setTransform(base);
     }
     // Brass cap.

@@ -123,12 +123,10 @@ void CardPanel::BuildList(PanelFace face) {
 
 void CardPanel::LaySlots() const {
     slotsStale_ = false;
-    // Face up, one column per rank (the rules of ArrangeColumns, followed as the list is read):
-    // a card covers the one before it in its column. Face down, the backs fill the grid in
-    // slot order, whatever the ranks.
+    // Face up, one column per rank, a card covering the one before it in its column; face
+    // down, the backs fill the grid in slot order, whatever the ranks.
     const bool faceUp = face_ == PanelFace::FaceUp;
-    int column = -1;
-    int depth = 0;
+    const auto places = ArrangeColumns(ShownList().Ranks);
     for (int i = 0; i < kHandSlots; ++i) {
         PanelSlot& slot = slots_[static_cast<std::size_t>(i)];
         slot = PanelSlot{};
@@ -136,12 +134,9 @@ void CardPanel::LaySlots() const {
         slot.Card = CardAt(i);
         slot.Rank = RankAt(i);
         if (slot.Filled()) {
-            const bool newColumn = i == 0 || slot.Rank != RankAt(i - 1);
-            column += newColumn ? 1 : 0;
-            depth = newColumn ? 0 : depth + 1;
             slot.Picture = faceUp ? slot.Card : kNoCard;
-            slot.Column = faceUp ? column : i;
-            slot.Depth = faceUp ? depth : 0;
+            slot.Column = faceUp ? places[static_cast<std::size_t>(i)].Column : i;
+            slot.Depth = faceUp ? places[static_cast<std::size_t>(i)].Depth : 0;
         }
         // The cards a computer seat has turned up in this turn, in the order put down.
         const CardNo turned = turnedCards_[static_cast<std::size_t>(i)];

@@ -1,6 +1,5 @@
 #include "engine/HandList.h"
 
-#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -115,10 +114,6 @@ std::array<SlotPlace, kHandSlots> ArrangeColumns(const Ranks& ranks) {
         places[At(i)].Depth = depth;
     }
     return places;
-}
-
-bool ListEmpty(const Ranks& ranks) {
-    return std::all_of(ranks.begin(), ranks.end(), [](std::int16_t r) { return r == -1; });
 }
 
 int FilledEntries(const Ranks& ranks) {

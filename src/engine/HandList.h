@@ -33,8 +33,6 @@ std::array<SlotPlace, kHandSlots> ArrangeColumns(const std::array<std::int16_t, 
 
 // Whether the list holds a card of `rank`.
 bool HasRank(const std::array<std::int16_t, kHandSlots>& ranks, int rank);
-// Whether the list holds no card at all.
-bool ListEmpty(const std::array<std::int16_t, kHandSlots>& ranks);
 // The number of entries that hold a card (are not -1), wherever they are.
 int FilledEntries(const std::array<std::int16_t, kHandSlots>& ranks);
 
