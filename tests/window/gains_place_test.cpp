@@ -83,6 +83,11 @@ TEST_F(WindowTest, TheGainsPanelCoversNoCardItCountsAndNoPartOfARow) {
             const QRect figures = InTable(table, *counter);
             EXPECT_TRUE(panel.contains(figures) || !panel.intersects(figures)) << where();
         }
+        if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR"); !out.isEmpty())
+            Window->grab().save(QStringLiteral("%1/gains_%2_%3.png")
+                                    .arg(QString::fromUtf8(out))
+                                    .arg(Window->CurrentScreenWidth())
+                                    .arg(factor));
         gains.hide();
     }
 }

@@ -181,6 +181,12 @@ TEST_F(WindowTest, TheStatusLineShowsEveryTextItWritesWhole) {
             Window->Board().SetStatus(text.toStdString());
             ASSERT_EQ(line->text(), text);
             const QImage shot = Window->grab().toImage();
+            if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR");
+                !out.isEmpty() && text == *widest)
+                shot.save(QStringLiteral("%1/status_line_%2_%3.png")
+                              .arg(QString::fromUtf8(out))
+                              .arg(Window->CurrentScreenWidth())
+                              .arg(factor));
             const QRect inTable(line->mapTo(&Window->TableSurface(), QPoint()), line->size());
             const QRect onScreen = Window->Scaler().MapToWindow(inTable);
             // The view rounds the line's edges to whole pixels: its very edge columns blend
