@@ -32,11 +32,13 @@ const std::array<Compartment, 5> kCompartments{{{"Dix de carreau", 10},
 BoardPlan MakePlan(QRect image1, int counterLeft, int counterWidth, int counterHeight, int firstRow,
                    int rowHeight, int fontPixels, int round, QRect label, int labelFont,
                    QSize mini) {
-    BoardPlan plan{image1, {}, fontPixels, round, label, labelFont, mini};
+    BoardPlan plan{image1, {}, fontPixels, round, label, labelFont, mini, {}};
     for (int k = 0; k < 5; ++k) {
         const int centre = firstRow + rowHeight * k + rowHeight / 2;
         plan.Counters[k] =
             QRect(counterLeft, centre - counterHeight / 2, counterWidth, counterHeight);
+        plan.Rows[k] = QRect(counterLeft, firstRow + rowHeight * k,
+                             image1.right() + 1 - counterLeft, rowHeight);
     }
     return plan;
 }

@@ -19,6 +19,9 @@ struct BoardPlan {
     QRect PlayerLabel;
     int LabelFontPixels;
     QSize MiniCard;
+    // The board's five rows by PotIndex, each with its counter: from the counter's left to
+    // the board picture's right, a compartment's height.
+    std::array<QRect, 5> Rows;
 };
 
 const BoardPlan& BoardPlanOf(LayoutClass layout);

@@ -185,30 +185,36 @@ void TAttribForm::showEvent(QShowEvent* event) {
         FormShow();
         Presented = true;
     }
-    CentreOnParent();
+    PlaceOnTable();
     raise();
     QFrame::showEvent(event);
 }
 
 bool TAttribForm::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Resize && watched == parentWidget()) CentreOnParent();
+    if (event->type() == QEvent::Resize && (watched == parentWidget() || watched == Table))
+        PlaceOnTable();
     return QFrame::eventFilter(watched, event);
 }
 
-void TAttribForm::KeepClearOf(const QRect& cardPanel, const QRect& cards) {
-    CardPanelArea = cardPanel;
-    CardsArea = cards;
-    if (isVisible()) CentreOnParent();
+void TAttribForm::KeepClearOf(QWidget& table, const GainsSurroundings& around) {
+    if (Table != &table) {
+        if (Table && Table != parentWidget()) Table->removeEventFilter(this);
+        Table = &table;
+        table.installEventFilter(this);
+    }
+    Around = around;
+    if (isVisible()) PlaceOnTable();
 }
 
 void TAttribForm::MoveInto(QWidget* parent) {
     if (!parent || parent == parentWidget()) return;
     const bool shown = !isHidden();
-    if (QWidget* old = parentWidget()) old->removeEventFilter(this);
+    // The table stays watched: the panel keeps to it wherever it lies.
+    if (QWidget* old = parentWidget(); old && old != Table) old->removeEventFilter(this);
     Moving = true;
     setParent(parent);
     parent->installEventFilter(this);
-    CentreOnParent();
+    PlaceOnTable();
     if (shown) {
         show();
         raise();
@@ -226,27 +232,24 @@ void TAttribForm::SetPanelWidth(int width) {
     setFixedWidth(width);
 }
 
-void TAttribForm::CentreOnParent() {
+void TAttribForm::PlaceOnTable() {
     QWidget* parent = parentWidget();
     if (!parent) return;
-    // The panel counts the cards of the card panel: it goes beside them, over the board's
-    // left part, centred in the room left of the card panel; where that room is narrower
-    // than the panel, at the window's left edge, narrowed (down to its controls) so that
-    // it covers no place a card can lie.
-    int width = kWidth;
-    QRect place((parent->width() - width) / 2, (parent->height() - height()) / 2, width,
-                height());
-    if (place.intersects(CardPanelArea)) {
-        if (CardPanelArea.left() >= kWidth) {
-            place.moveLeft((CardPanelArea.left() - kWidth) / 2);
-        } else {
-            width = std::clamp(CardsArea.left(), kContentWidth + 2 * lineWidth(), kWidth);
-            place.setLeft(0);
-            place.setWidth(width);
-        }
+    // The table in the parent's coordinates: the parent itself while the table is drawn
+    // larger, else one of its children.
+    QRect room = parent->rect();
+    QPoint shift;
+    if (Table && Table != parent && parent->isAncestorOf(Table)) {
+        shift = Table->mapTo(parent, QPoint());
+        room = QRect(shift, Table->size()) & parent->rect();
     }
-    SetPanelWidth(width);
-    place.moveLeft(std::clamp(place.left(), 0, std::max(0, parent->width() - width)));
-    place.moveTop(std::clamp(place.top(), 0, std::max(0, parent->height() - height())));
+    GainsSurroundings around = Around;
+    around.CardPanel.translate(shift);
+    around.Cards.translate(shift);
+    for (QRect& row : around.BoardRows) row.translate(shift);
+    for (QRect& piece : around.Others) piece.translate(shift);
+    const QRect place =
+        GainsPanelPlace(around, room, QSize(kWidth, height()), kContentWidth + 2 * lineWidth());
+    SetPanelWidth(place.width());
     move(place.topLeft());
 }

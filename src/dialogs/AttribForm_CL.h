@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QFrame>
+#include <QPointer>
 #include <QRect>
 #include <QString>
 #include <array>
 #include <functional>
 
+#include "dialogs/GainsPlace.h"
 #include "engine/Const_CL.h"
 
 class QLabel;
@@ -16,8 +18,9 @@ class QTimer;
 // paying seats with the points of the card just counted and the running total
 // each owes, and announces in red every doubling of a compartment.
 //
-// It is a child of the main window, kept centred on it, 351 x 262 pixels; the
-// controls are laid out on a 343 x 231 area centred in it.
+// It is a child of the main window (or of the table while the table is drawn larger),
+// 351 x 262 pixels, placed beside the cards it counts; the controls are laid out on a
+// 343 x 231 area centred in it.
 class TAttribForm : public QFrame {
     Q_OBJECT
 
@@ -46,10 +49,10 @@ public:
 
     void SetPauseScale(double scale) { PauseScale = scale; }
 
-    // Where the card panel lies in the window and, inside it, where its cards can lie
-    // (window coordinates). The panel stays beside the card panel when there is room,
-    // otherwise beside its cards, narrowed down to its content where it must.
-    void KeepClearOf(const QRect& cardPanel, const QRect& cards);
+    // What the panel leaves in sight, in the coordinates of `table` (the widget that holds
+    // the board and the card panel, this panel's parent or a child of it); the panel lies on
+    // the table's area, placed by GainsPanelPlace.
+    void KeepClearOf(QWidget& table, const GainsSurroundings& around);
     // Lies over another widget of the window from now on (the table drawn larger holds it,
     // so that it scales with the table), shown again if it was.
     void MoveInto(QWidget* parent);
@@ -73,9 +76,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Vertically centred on the window, beside the card panel rather than over it,
-    // inside the window.
-    void CentreOnParent();
+    // Beside the cards it counts, over whole rows of the board only, on the table.
+    void PlaceOnTable();
     // Width `width`, the controls kept centred in it.
     void SetPanelWidth(int width);
     // The next step of the doubling message, after ms (times PauseScale).
@@ -95,7 +97,7 @@ private:
     bool Moving = false;
     QString ChargeMessage;
     std::function<void()> ChargeCleared;
-    QRect CardPanelArea;  // window coordinates; empty until the window says
-    QRect CardsArea;
+    QPointer<QWidget> Table;   // null until the window says
+    GainsSurroundings Around;  // in the table's coordinates
     int ContentLeft = 0;  // left edge of the controls' area
 };

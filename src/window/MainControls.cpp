@@ -20,6 +20,7 @@
 #include "window/AppSetup.h"
 #include "window/Main_CL.h"
 #include "window/RoundedFrame.h"
+#include "window/StatusLine.h"
 #include "window/SystemMenu.h"
 #include "window/TableScaler.h"
 
@@ -107,7 +108,9 @@ void TForm_CL::CreateControls() {
         Counters[k]->setGeometry(24, kCounterTops[k], 65, 25);
     }
 
-    Display_Player = MakePicture(Surface, "Display_Player", QRect(310, 32, 69, 13));
+    Display_Player = new TStatusLine(Surface);
+    Display_Player->setObjectName(QStringLiteral("Display_Player"));
+    Display_Player->setGeometry(310, 32, 69, 13);
     Display_Player->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     Panel1 = new TRoundedFrame(Surface, kCompassCornerSize);

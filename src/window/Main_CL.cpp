@@ -19,6 +19,7 @@
 #include <malloc.h>
 #endif
 
+#include "cards/BoardArt.h"
 #include "cards/CardLayout.h"
 #include "cards/CardPictures.h"
 #include "cards/DisplayCard_CL.h"
@@ -257,8 +258,12 @@ void TForm_CL::ApplyScreenLayout() {
     ButtonValid->move(place.ValidButton);
     ShowTurnHelp();  // "À jouer" stays beside Valider
     CardDisplay->SetScreenWidth(ScreenWidth);
-    GainsDialog_->KeepClearOf(place.CardPanel,
-                              SlotsArea(CardLayoutFor(ScreenWidth)).translated(place.CardPanel.topLeft()));
+    GainsSurroundings around;
+    around.CardPanel = place.CardPanel;
+    around.Cards = SlotsArea(CardLayoutFor(ScreenWidth)).translated(place.CardPanel.topLeft());
+    around.BoardRows = BoardPlanOf(LayoutClassFor(ScreenWidth)).Rows;
+    around.Others = {Panel1->geometry(), Panel2->geometry(), Display_Player->geometry()};
+    GainsDialog_->KeepClearOf(*Surface, around);
 }
 
 void TForm_CL::FollowPrimaryScreen() {

@@ -19,9 +19,6 @@ TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
     EXPECT_EQ(Window->CardPictures().front().size(), QSize(64, 96));
 }
 
-// The small window has less room left of the card panel (308 pixels) than the gains
-// panel's width: the panel goes to the window's left edge, vertically centred, narrowed so
-// that it covers no place a card can lie, its controls whole inside it.
 // An 800 x 600 screen keeps the small layout as laid out, scaling or not.
 TEST_F(WindowTest, TheSmallScreenShowsTheTableAsLaidOut) {
     MakeWindow();
@@ -30,6 +27,9 @@ TEST_F(WindowTest, TheSmallScreenShowsTheTableAsLaidOut) {
     EXPECT_EQ(scaling, GrabWithScaling(*Window, false));
 }
 
+// The small window has less room left of the card panel (308 pixels) than the gains
+// panel's width: the panel goes to the window's left edge, narrowed so that it covers no
+// place a card can lie, its controls whole inside it (its height: gains_place_test).
 TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
     MakeWindow();
     QWidget* gains = Find("AttribForm");
@@ -38,7 +38,6 @@ TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
     QCoreApplication::processEvents();
     const QRect place = gains->geometry();
     EXPECT_EQ(place.left(), 0);
-    EXPECT_EQ(place.top(), (Window->height() - place.height()) / 2);
     EXPECT_TRUE(Window->rect().contains(place));
     QWidget* cardPanel = Find("CardPanel");
     const QRect cards = SlotsArea(Window->Layout()).translated(cardPanel->pos());
