@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <initializer_list>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -37,6 +38,7 @@
 #include "window/TableAnimator.h"
 #include "window/SystemMenu.h"
 #include "window/TableArt.h"
+#include "window/TableFit.h"
 #include "window/TableScaler.h"
 
 namespace {
@@ -311,6 +313,18 @@ QSize TForm_CL::DesignTableSize() const {
             kMaxWindowHeight - menuBar()->sizeHint().height() - kStatusBarHeight};
 }
 
+QSize TForm_CL::UsedTableSize() const {
+    QRect used;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             CardDisplay, Panel1, Panel2, ButtonValid, Image1, Display_Player})
+        used |= control->geometry();
+    for (const TDisplayLG* counter : Counters) used |= counter->geometry();
+    // The breadth of a window's frame beyond the last control, so that no card touches the
+    // edge; the large layout keeps that much within a 1024-pixel screen.
+    constexpr int kMargin = 8;
+    return {used.right() + 1 + kMargin, used.bottom() + 1 + kMargin};
+}
+
 void TForm_CL::UpdateWindowLimits() {
     // Laid out for 1032 x 768 at most; the table that scales, or fills the screen, has no limit.
     if (Preferences_.ScaleTable || isFullScreen())
@@ -322,17 +336,14 @@ void TForm_CL::UpdateWindowLimits() {
 void TForm_CL::UpdateTableScale() {
     if (!Scaler_ || PicturesFailed || ShuttingDown) return;
     const bool scales = Preferences_.ScaleTable && LayoutClassFor(ScreenWidth) == LayoutClass::Large;
-    qreal factor = 1;
-    if (scales) {
-        // The status bar grows with the window; the table takes the room left between the bars.
-        ScaleStatusBar(TableScaleFor(size(), QSize(kMaxWindowWidth, kMaxWindowHeight)));
-        const QSize room(width(), height() - menuBar()->height() - statusBar()->height());
-        factor = TableScaleFor(room, DesignTableSize());
-    } else {
-        ScaleStatusBar(1);
-    }
+    // The status bar grows with the window; the table takes the room left between the bars.
+    ScaleStatusBar(scales ? TableScaleFor(size(), QSize(kMaxWindowWidth, kMaxWindowHeight)) : 1);
+    const QSize room(width(), height() - menuBar()->height() - statusBar()->height());
+    // The small layout is the smallest the table is drawn at: it scrolls, as the table that
+    // does not scale.
+    const TableFitRules rules{scales, scales ? kLeastTableScale : 1};
     const bool wasScaled = Scaler_->Scaled();
-    Scaler_->SetScale(factor, DesignTableSize());
+    Scaler_->Fit(FitTable(room, DesignTableSize(), UsedTableSize(), rules), DesignTableSize());
     if (Scaler_->Scaled() != wasScaled) {
         // The gains panel lies over the table and scales with it.
         GainsDialog_->MoveInto(Scaler_->Scaled() ? Surface : static_cast<QWidget*>(this));

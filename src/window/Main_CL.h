@@ -241,6 +241,8 @@ private:
     void UpdateWindowLimits();
     // The table's own size: the large layout's client area.
     QSize DesignTableSize() const;
+    // The table's top-left part that its controls take, in the layout of the screen.
+    QSize UsedTableSize() const;
     void ScaleStatusBar(qreal factor);
     // The deck and resolution of the table's pictures, for the preferences and the scale.
     void UpdateTableArt();
