@@ -40,6 +40,7 @@
 #include "window/TableArt.h"
 #include "window/TableFit.h"
 #include "window/TableScaler.h"
+#include "window/WindowPlacement.h"
 
 namespace {
 constexpr int kMaxWindowWidth = 1032;
@@ -135,9 +136,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     Board_->ShowSeatLabelsFor(kNoSeatHighlighted);
 
     UpdateWindowLimits();
-    setWindowState(windowState() | (Preferences_.FullScreen ? Qt::WindowFullScreen
-                                                            : Qt::WindowMaximized));
-    MenuFullScreen->setChecked(Preferences_.FullScreen);
+    PlaceAsLeft();
 
     StatusPanels[0]->setText(QString::fromStdString(Settings.PlayerName));
 
@@ -371,6 +370,7 @@ void TForm_CL::ShowTablePictures(const TablePictures& pictures) {
 
 void TForm_CL::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    KeepRestoredGeometry();
     UpdateTableScale();
 }
 
@@ -386,13 +386,52 @@ void TForm_CL::ToggleFullScreen() {
     UserPreferences preferences = Preferences_;
     preferences.FullScreen = !isFullScreen();
     if (preferences.FullScreen) {
+        MaximisedBeforeFullScreen = isMaximized();
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     } else {
-        setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+        // Back to the window it was: maximised, or at its restored place.
+        setWindowState((windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized)) |
+                       (MaximisedBeforeFullScreen ? Qt::WindowMaximized : Qt::WindowNoState));
     }
     MenuFullScreen->setChecked(preferences.FullScreen);
     SetPreferences(preferences);
+}
+
+void TForm_CL::PlaceAsLeft() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+    const WindowPlace place = PlaceWindow(Preferences_.WindowGeometry, Preferences_.Maximised,
+                                          Preferences_.FullScreen, screens);
+    if (!place.Geometry.isEmpty()) {
+        setGeometry(place.Geometry);
+        RestoredGeometry = place.Geometry;
+    }
+    MaximisedBeforeFullScreen = place.Geometry.isEmpty() || Preferences_.Maximised;
+    setWindowState(windowState() | place.State);
+    MenuFullScreen->setChecked(place.State == Qt::WindowFullScreen);
+}
+
+void TForm_CL::KeepRestoredGeometry() {
+    // Only a window in none of the screen-wide states is at its restored place.
+    constexpr Qt::WindowStates kNotRestored =
+        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (isVisible() && !(windowState() & kNotRestored)) RestoredGeometry = geometry();
+}
+
+void TForm_CL::SaveWindowPlace() {
+    UserPreferences preferences = Preferences_;
+    preferences.WindowGeometry = RestoredGeometry;
+    preferences.FullScreen = isFullScreen();
+    preferences.Maximised = isFullScreen() ? MaximisedBeforeFullScreen : isMaximized();
+    if (preferences == Preferences_) return;
+    Preferences_ = preferences;
+    SavePreferences(Preferences_);
+}
+
+void TForm_CL::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    KeepRestoredGeometry();
 }
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
@@ -475,6 +514,7 @@ void TForm_CL::closeEvent(QCloseEvent* event) {
     }
     if (box) box->close();
     Sound->Stop();
+    SaveWindowPlace();
     event->accept();
 }
 

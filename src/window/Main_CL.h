@@ -213,6 +213,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,6 +236,13 @@ private:
     void CreateSequencer();
     // What the window follows of the preferences (scaling, deck, animations).
     void PreferencesChanged();
+    // The window where it was left: maximised the first time, else its restored geometry
+    // (brought onto a screen) and its state then.
+    void PlaceAsLeft();
+    // The geometry of the window while it is restored, kept for the next start.
+    void KeepRestoredGeometry();
+    // Its restored geometry and state written to the preferences, as the window closes.
+    void SaveWindowPlace();
     // The table's scale for the window's size and the preferences, applied.
     void UpdateTableScale();
     // The window's largest size: the design's, unless the table scales or fills the screen.
@@ -320,6 +328,8 @@ private:
     std::unique_ptr<TableScaler> Scaler_;
     TableArt* Art_ = nullptr;  // a child of the window
     qreal StatusBarScale = 1;
+    QRect RestoredGeometry;                 // empty until the window was restored once
+    bool MaximisedBeforeFullScreen = true;  // the state full screen goes back to
     QLabel* NextPlayLabel = nullptr;  // "À jouer : Dix" beside Valider
     bool AltAlone = false;            // Alt went down and no other key since
 
