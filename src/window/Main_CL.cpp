@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
 #include <initializer_list>
 #include <utility>
 #ifdef __GLIBC__
@@ -379,6 +380,7 @@ void TForm_CL::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && MenuFullScreen) {
         MenuFullScreen->setChecked(isFullScreen());
         UpdateWindowLimits();
+        ReturnToRestoredGeometry(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     }
 }
 
@@ -417,6 +419,14 @@ void TForm_CL::KeepRestoredGeometry() {
     constexpr Qt::WindowStates kNotRestored =
         Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
     if (isVisible() && !(windowState() & kNotRestored)) RestoredGeometry = geometry();
+}
+
+void TForm_CL::ReturnToRestoredGeometry(Qt::WindowStates oldState) {
+    // A window first shown maximised has no restored geometry of the platform's on every
+    // platform: the one it was left with is given back as it leaves the screen-wide states.
+    constexpr Qt::WindowStates kScreenWide = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(oldState & kScreenWide) || (windowState() & (kScreenWide | Qt::WindowMinimized))) return;
+    if (RestoredGeometry.isValid() && geometry() != RestoredGeometry) setGeometry(RestoredGeometry);
 }
 
 void TForm_CL::SaveWindowPlace() {

@@ -241,6 +241,8 @@ private:
     void PlaceAsLeft();
     // The geometry of the window while it is restored, kept for the next start.
     void KeepRestoredGeometry();
+    // Leaving maximised or full screen (from `oldState`), the window at its restored geometry.
+    void ReturnToRestoredGeometry(Qt::WindowStates oldState);
     // Its restored geometry and state written to the preferences, as the window closes.
     void SaveWindowPlace();
     // The table's scale for the window's size and the preferences, applied.
