@@ -402,7 +402,8 @@ void TForm_CL::ToggleFullScreen() {
 
 void TForm_CL::PlaceAsLeft() {
     QList<QRect> screens;
-    for (const QScreen* screen : QGuiApplication::screens()) screens.append(screen->availableGeometry());
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
     const WindowPlace place = PlaceWindow(Preferences_.WindowGeometry, Preferences_.Maximised,
                                           Preferences_.FullScreen, screens);
     if (!place.Geometry.isEmpty()) {

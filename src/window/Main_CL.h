@@ -330,10 +330,12 @@ private:
     std::unique_ptr<TableScaler> Scaler_;
     TableArt* Art_ = nullptr;  // a child of the window
     qreal StatusBarScale = 1;
-    QRect RestoredGeometry;                 // empty until the window was restored once
-    bool MaximisedBeforeFullScreen = true;  // the state full screen goes back to
     QLabel* NextPlayLabel = nullptr;  // "À jouer : Dix" beside Valider
     bool AltAlone = false;            // Alt went down and no other key since
+
+    // ---- The window's place, kept for the next start -------------------------
+    QRect RestoredGeometry;                 // empty until the window was restored once
+    bool MaximisedBeforeFullScreen = true;  // the state full screen goes back to
 
     // ---- Pictures ------------------------------------------------------------
     BoardPictures Pictures;    // cards, compass and the talon's work image

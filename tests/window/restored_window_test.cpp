@@ -194,6 +194,18 @@ TEST_F(WindowTest, WithScalingOffASmallerWindowScrollsTheTableAtItsOwnPixels) {
         EXPECT_EQ(InWindow(*Window, "CardPanel").size(), QSize(618, 473));
         ExpectEveryControlCanBeSeen(*Window);
     }
+    // Scaling turned on in the small window: the table shrinks in place of the bars, and back.
+    UserPreferences scaling = fixed;
+    scaling.ScaleTable = true;
+    Window->SetPreferences(scaling);
+    QApplication::processEvents();
+    EXPECT_EQ(Window->Scaler().ScrollArea(), nullptr);
+    ASSERT_TRUE(Window->Scaler().Scaled());
+    EXPECT_NEAR(Window->TableScale(), kLeastTableScale, 1e-9);
+    Window->SetPreferences(fixed);
+    QApplication::processEvents();
+    EXPECT_FALSE(Window->Scaler().Scaled());
+    EXPECT_NE(Window->Scaler().ScrollArea(), nullptr);
     ResizeWindow(*Window, QSize(kDesignWidth, kDesignHeight));
     EXPECT_EQ(Window->Scaler().ScrollArea(), nullptr);
     EXPECT_EQ(Window->centralWidget(), &Window->TableSurface());
@@ -232,20 +244,45 @@ TEST(WindowPlacement, ASavedPlaceIsKeptOnAScreenOrTheWindowOpensMaximised) {
         {"restored", left, false, false, {left, Qt::WindowNoState}},
         {"maximised", left, true, false, {left, Qt::WindowMaximized}},
         {"full screen", left, false, true, {left, Qt::WindowFullScreen}},
-        {"on the second screen", QRect(2000, 100, 800, 600), false, false,
+        {"on the second screen",
+         QRect(2000, 100, 800, 600),
+         false,
+         false,
          {QRect(2000, 100, 800, 600), Qt::WindowNoState}},
-        {"off every screen", QRect(5000, 5000, 900, 650), false, false, {QRect(), Qt::WindowMaximized}},
-        {"above and left of every screen", QRect(-2000, -2000, 900, 650), false, true,
+        {"off every screen",
+         QRect(5000, 5000, 900, 650),
+         false,
+         false,
+         {QRect(), Qt::WindowMaximized}},
+        {"above and left of every screen",
+         QRect(-2000, -2000, 900, 650),
+         false,
+         true,
          {QRect(), Qt::WindowFullScreen}},
-        {"past the right edge", QRect(1500, 900, 900, 650), false, false,
+        {"past the right edge",
+         QRect(1500, 900, 900, 650),
+         false,
+         false,
          {QRect(1020, 430, 900, 650), Qt::WindowNoState}},
-        {"mostly on the second screen", QRect(1800, 100, 900, 650), false, false,
+        {"mostly on the second screen",
+         QRect(1800, 100, 900, 650),
+         false,
+         false,
          {QRect(1920, 100, 900, 650), Qt::WindowNoState}},
-        {"larger than its screen", QRect(-50, -50, 5000, 3000), false, false,
+        {"larger than its screen",
+         QRect(-50, -50, 5000, 3000),
+         false,
+         false,
          {QRect(0, 0, 1920, 1080), Qt::WindowNoState}},
-        {"tiny", QRect(100, 100, 10, 4), false, false,
+        {"tiny",
+         QRect(100, 100, 10, 4),
+         false,
+         false,
          {QRect(100, 100, kLeastRestoredWidth, kLeastRestoredHeight), Qt::WindowNoState}},
-        {"a corner on the screen", QRect(1900, 1070, 900, 650), true, false,
+        {"a corner on the screen",
+         QRect(1900, 1070, 900, 650),
+         true,
+         false,
          {QRect(1020, 430, 900, 650), Qt::WindowMaximized}},
     };
     for (const Case& c : cases) {
@@ -320,8 +357,8 @@ TEST_F(WindowTest, ASavedPlaceOffTheScreenOpensMaximisedAndAnOversizedOneIsBroug
         ASSERT_TRUE(SavePreferences(saved));
         MakeWindow();
         EXPECT_EQ(Window->isMaximized(), c.Maximised);
-        EXPECT_TRUE(screen.contains(Window->geometry())) << Window->geometry().x() << ","
-                                                         << Window->geometry().y();
+        EXPECT_TRUE(screen.contains(Window->geometry()))
+            << Window->geometry().x() << "," << Window->geometry().y();
     }
 }
 
@@ -354,7 +391,8 @@ TEST_F(WindowTest, AGamePlaysByClicksInTheShrunkTable) {
         if (!Game.WaitingForHuman)
             ++clicked;
         else
-            ADD_FAILURE() << "the click at " << place.x() << "," << place.y() << " did not validate";
+            ADD_FAILURE() << "the click at " << place.x() << "," << place.y()
+                          << " did not validate";
     };
     Window->MenuNewPlayClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return watched.Done(1); }, 600 * 1000));
