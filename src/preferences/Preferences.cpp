@@ -10,6 +10,10 @@ constexpr char kDeck[] = "Table/Deck";
 constexpr char kScaleTable[] = "Table/ScaleTable";
 constexpr char kAnimations[] = "Table/Animations";
 constexpr char kFullScreen[] = "Window/FullScreen";
+constexpr char kGeometry[] = "Window/Geometry";
+constexpr char kMaximised[] = "Window/Maximized";
+// Beyond any screen's coordinates: a geometry that reaches past them was not a window's.
+constexpr int kGeometryBound = 1 << 16;
 
 // A deck name is a file stem: no folder, no dot-dot, nothing a path could be made of.
 bool PlainDeckName(const QString& name) {
@@ -17,6 +21,16 @@ bool PlainDeckName(const QString& name) {
     for (QChar c : name)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))) return false;
     return true;
+}
+
+QRect ReadGeometry(const QSettings& file) {
+    const QVariant value = file.value(QLatin1String(kGeometry));
+    if (value.typeId() != QMetaType::QRect) return {};
+    const QRect rect = value.toRect();
+    if (!rect.isValid()) return {};
+    for (const int n : {rect.x(), rect.y(), rect.width(), rect.height()})
+        if (n < -kGeometryBound || n > kGeometryBound) return {};
+    return rect;
 }
 
 bool ReadBool(const QSettings& file, const char* key, bool fallback) {
@@ -44,6 +58,8 @@ UserPreferences LoadPreferences(const QString& path) {
     preferences.ScaleTable = ReadBool(file, kScaleTable, preferences.ScaleTable);
     preferences.Animations = ReadBool(file, kAnimations, preferences.Animations);
     preferences.FullScreen = ReadBool(file, kFullScreen, preferences.FullScreen);
+    preferences.WindowGeometry = ReadGeometry(file);
+    preferences.Maximised = ReadBool(file, kMaximised, preferences.Maximised);
     return preferences;
 }
 
@@ -55,6 +71,11 @@ bool SavePreferences(const UserPreferences& preferences, const QString& path) {
     file.setValue(QLatin1String(kScaleTable), preferences.ScaleTable);
     file.setValue(QLatin1String(kAnimations), preferences.Animations);
     file.setValue(QLatin1String(kFullScreen), preferences.FullScreen);
+    if (preferences.WindowGeometry.isValid())
+        file.setValue(QLatin1String(kGeometry), preferences.WindowGeometry);
+    else
+        file.remove(QLatin1String(kGeometry));
+    file.setValue(QLatin1String(kMaximised), preferences.Maximised);
     file.sync();
     return file.status() == QSettings::NoError;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QRect>
 #include <QString>
 
 // The player's preferences that the 36-byte "CL.CFG" has no room for, kept per user in an
@@ -15,6 +16,10 @@ struct UserPreferences {
     bool Animations = true;
     // The window was left in full-screen mode.
     bool FullScreen = false;
+    // The window's restored geometry when it was left (empty: never kept), and whether it was
+    // maximised then (or before its full screen).
+    QRect WindowGeometry;
+    bool Maximised = true;
 
     bool operator==(const UserPreferences&) const = default;
 };

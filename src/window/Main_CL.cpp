@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QTimer>
+#include <QWindowStateChangeEvent>
+#include <initializer_list>
 #include <utility>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -38,7 +40,9 @@
 #include "window/TableAnimator.h"
 #include "window/SystemMenu.h"
 #include "window/TableArt.h"
+#include "window/TableFit.h"
 #include "window/TableScaler.h"
+#include "window/WindowPlacement.h"
 
 namespace {
 constexpr int kMaxWindowWidth = 1032;
@@ -134,9 +138,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     Board_->ShowSeatLabelsFor(kNoSeatHighlighted);
 
     UpdateWindowLimits();
-    setWindowState(windowState() | (Preferences_.FullScreen ? Qt::WindowFullScreen
-                                                            : Qt::WindowMaximized));
-    MenuFullScreen->setChecked(Preferences_.FullScreen);
+    PlaceAsLeft();
 
     StatusPanels[0]->setText(QString::fromStdString(Settings.PlayerName));
 
@@ -316,6 +318,18 @@ QSize TForm_CL::DesignTableSize() const {
             kMaxWindowHeight - menuBar()->sizeHint().height() - kStatusBarHeight};
 }
 
+QSize TForm_CL::UsedTableSize() const {
+    QRect used;
+    for (const QWidget* control : std::initializer_list<const QWidget*>{
+             CardDisplay, Panel1, Panel2, ButtonValid, Image1, Display_Player})
+        used |= control->geometry();
+    for (const TDisplayLG* counter : Counters) used |= counter->geometry();
+    // The breadth of a window's frame beyond the last control, so that no card touches the
+    // edge; the large layout keeps that much within a 1024-pixel screen.
+    constexpr int kMargin = 8;
+    return {used.right() + 1 + kMargin, used.bottom() + 1 + kMargin};
+}
+
 void TForm_CL::UpdateWindowLimits() {
     // Laid out for 1032 x 768 at most; the table that scales, or fills the screen, has no limit.
     if (Preferences_.ScaleTable || isFullScreen())
@@ -327,17 +341,14 @@ void TForm_CL::UpdateWindowLimits() {
 void TForm_CL::UpdateTableScale() {
     if (!Scaler_ || PicturesFailed || ShuttingDown) return;
     const bool scales = Preferences_.ScaleTable && LayoutClassFor(ScreenWidth) == LayoutClass::Large;
-    qreal factor = 1;
-    if (scales) {
-        // The status bar grows with the window; the table takes the room left between the bars.
-        ScaleStatusBar(TableScaleFor(size(), QSize(kMaxWindowWidth, kMaxWindowHeight)));
-        const QSize room(width(), height() - menuBar()->height() - statusBar()->height());
-        factor = TableScaleFor(room, DesignTableSize());
-    } else {
-        ScaleStatusBar(1);
-    }
+    // The status bar grows with the window; the table takes the room left between the bars.
+    ScaleStatusBar(scales ? TableScaleFor(size(), QSize(kMaxWindowWidth, kMaxWindowHeight)) : 1);
+    const QSize room(width(), height() - menuBar()->height() - statusBar()->height());
+    // The small layout is the smallest the table is drawn at: it scrolls, as the table that
+    // does not scale.
+    const TableFitRules rules{scales, scales ? kLeastTableScale : 1};
     const bool wasScaled = Scaler_->Scaled();
-    Scaler_->SetScale(factor, DesignTableSize());
+    Scaler_->Fit(FitTable(room, DesignTableSize(), UsedTableSize(), rules), DesignTableSize());
     if (Scaler_->Scaled() != wasScaled) {
         // The gains panel lies over the table and scales with it.
         GainsDialog_->MoveInto(Scaler_->Scaled() ? Surface : static_cast<QWidget*>(this));
@@ -365,6 +376,7 @@ void TForm_CL::ShowTablePictures(const TablePictures& pictures) {
 
 void TForm_CL::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
+    KeepRestoredGeometry();
     UpdateTableScale();
 }
 
@@ -373,6 +385,7 @@ void TForm_CL::changeEvent(QEvent* event) {
     if (event->type() == QEvent::WindowStateChange && MenuFullScreen) {
         MenuFullScreen->setChecked(isFullScreen());
         UpdateWindowLimits();
+        ReturnToRestoredGeometry(static_cast<QWindowStateChangeEvent*>(event)->oldState());
     }
 }
 
@@ -380,13 +393,61 @@ void TForm_CL::ToggleFullScreen() {
     UserPreferences preferences = Preferences_;
     preferences.FullScreen = !isFullScreen();
     if (preferences.FullScreen) {
+        MaximisedBeforeFullScreen = isMaximized();
         setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
         setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowFullScreen);
     } else {
-        setWindowState((windowState() & ~Qt::WindowFullScreen) | Qt::WindowMaximized);
+        // Back to the window it was: maximised, or at its restored place.
+        setWindowState((windowState() & ~(Qt::WindowFullScreen | Qt::WindowMaximized)) |
+                       (MaximisedBeforeFullScreen ? Qt::WindowMaximized : Qt::WindowNoState));
     }
     MenuFullScreen->setChecked(preferences.FullScreen);
     SetPreferences(preferences);
+}
+
+void TForm_CL::PlaceAsLeft() {
+    QList<QRect> screens;
+    for (const QScreen* screen : QGuiApplication::screens())
+        screens.append(screen->availableGeometry());
+    const WindowPlace place = PlaceWindow(Preferences_.WindowGeometry, Preferences_.Maximised,
+                                          Preferences_.FullScreen, screens);
+    if (!place.Geometry.isEmpty()) {
+        setGeometry(place.Geometry);
+        RestoredGeometry = place.Geometry;
+    }
+    MaximisedBeforeFullScreen = place.Geometry.isEmpty() || Preferences_.Maximised;
+    setWindowState(windowState() | place.State);
+    MenuFullScreen->setChecked(place.State == Qt::WindowFullScreen);
+}
+
+void TForm_CL::KeepRestoredGeometry() {
+    // Only a window in none of the screen-wide states is at its restored place.
+    constexpr Qt::WindowStates kNotRestored =
+        Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized;
+    if (isVisible() && !(windowState() & kNotRestored)) RestoredGeometry = geometry();
+}
+
+void TForm_CL::ReturnToRestoredGeometry(Qt::WindowStates oldState) {
+    // A window first shown maximised has no restored geometry of the platform's on every
+    // platform: the one it was left with is given back as it leaves the screen-wide states.
+    constexpr Qt::WindowStates kScreenWide = Qt::WindowMaximized | Qt::WindowFullScreen;
+    if (!(oldState & kScreenWide) || (windowState() & (kScreenWide | Qt::WindowMinimized))) return;
+    if (RestoredGeometry.isValid() && geometry() != RestoredGeometry) setGeometry(RestoredGeometry);
+}
+
+void TForm_CL::SaveWindowPlace() {
+    UserPreferences preferences = Preferences_;
+    preferences.WindowGeometry = RestoredGeometry;
+    preferences.FullScreen = isFullScreen();
+    preferences.Maximised = isFullScreen() ? MaximisedBeforeFullScreen : isMaximized();
+    if (preferences == Preferences_) return;
+    Preferences_ = preferences;
+    SavePreferences(Preferences_);
+}
+
+void TForm_CL::moveEvent(QMoveEvent* event) {
+    QMainWindow::moveEvent(event);
+    KeepRestoredGeometry();
 }
 
 void TForm_CL::ShowCardPanel() { SeatDisplay_->ShowCardPanel(); }
@@ -469,6 +530,7 @@ void TForm_CL::closeEvent(QCloseEvent* event) {
     }
     if (box) box->close();
     Sound->Stop();
+    SaveWindowPlace();
     event->accept();
 }
 

@@ -213,6 +213,7 @@ public slots:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -235,12 +236,23 @@ private:
     void CreateSequencer();
     // What the window follows of the preferences (scaling, deck, animations).
     void PreferencesChanged();
+    // The window where it was left: maximised the first time, else its restored geometry
+    // (brought onto a screen) and its state then.
+    void PlaceAsLeft();
+    // The geometry of the window while it is restored, kept for the next start.
+    void KeepRestoredGeometry();
+    // Leaving maximised or full screen (from `oldState`), the window at its restored geometry.
+    void ReturnToRestoredGeometry(Qt::WindowStates oldState);
+    // Its restored geometry and state written to the preferences, as the window closes.
+    void SaveWindowPlace();
     // The table's scale for the window's size and the preferences, applied.
     void UpdateTableScale();
     // The window's largest size: the design's, unless the table scales or fills the screen.
     void UpdateWindowLimits();
     // The table's own size: the large layout's client area.
     QSize DesignTableSize() const;
+    // The table's top-left part that its controls take, in the layout of the screen.
+    QSize UsedTableSize() const;
     void ScaleStatusBar(qreal factor);
     // The deck and resolution of the table's pictures, for the preferences and the scale.
     void UpdateTableArt();
@@ -320,6 +332,10 @@ private:
     qreal StatusBarScale = 1;
     QLabel* NextPlayLabel = nullptr;  // "À jouer : Dix" beside Valider
     bool AltAlone = false;            // Alt went down and no other key since
+
+    // ---- The window's place, kept for the next start -------------------------
+    QRect RestoredGeometry;                 // empty until the window was restored once
+    bool MaximisedBeforeFullScreen = true;  // the state full screen goes back to
 
     // ---- Pictures ------------------------------------------------------------
     BoardPictures Pictures;    // cards, compass and the talon's work image

@@ -5,9 +5,11 @@
 #include <QFontInfo>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsScene>
+#include <QKeyEvent>
 #include <QMainWindow>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <algorithm>
 #include <cmath>
 
@@ -31,6 +33,22 @@ public:
 
 private:
     QPointer<QWidget> table_;
+};
+
+// The table scrolled at its own pixels. The keys are the game's: they go on to the window
+// rather than scroll; the wheel and the bars scroll.
+class TTableScrollArea final : public QScrollArea {
+public:
+    explicit TTableScrollArea(QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("TableScrollArea"));
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        // The table fills a room larger than its used part in one direction.
+        setWidgetResizable(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override { event->ignore(); }
 };
 
 QAccessibleInterface* TableViewAccessibleFactory(const QString& className, QObject* object) {
@@ -102,20 +120,59 @@ TableScaler::~TableScaler() {
     // The table goes back to the window, which owns it; the view goes now, with no event
     // loop left to delete it later.
     if (view_) Release(true);
+    if (scroll_) Unscroll(true);
 }
 
-void TableScaler::SetScale(qreal factor, QSize design) {
-    if (factor < kLeastScale) factor = 1;
-    if (factor == 1) {
+void TableScaler::Fit(const TableFit& fit, QSize design) {
+    if (fit.Factor == 1) {
         if (view_) Release(false);
         scale_ = 1;
+        if (fit.Scrolls)
+            Scroll(fit.Scene);
+        else if (scroll_)
+            Unscroll(false);
         return;
     }
+    if (scroll_) Unscroll(false);
     if (!view_) Embed(design);
-    scale_ = factor;
-    view_->setTransform(QTransform::fromScale(factor, factor));
-    view_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(design)));
+    scale_ = fit.Factor;
+    view_->setTransform(QTransform::fromScale(fit.Factor, fit.Factor));
+    // Shrunk, the view shows the part of the table its controls use; grown, all of it.
+    view_->setSceneRect(QRectF(QPointF(0, 0), QSizeF(fit.Scene)));
+    const Qt::ScrollBarPolicy bars = fit.Scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff;
+    view_->setHorizontalScrollBarPolicy(bars);
+    view_->setVerticalScrollBarPolicy(bars);
     if (proxy_->size() != QSizeF(design)) proxy_->resize(design);
+}
+
+void TableScaler::Scroll(QSize used) {
+    if (!scroll_) {
+        const bool hadFocus = table_.hasFocus();
+        window_.takeCentralWidget();
+        scroll_ = new TTableScrollArea(&window_);
+        scroll_->setWidget(&table_);
+        window_.setCentralWidget(scroll_);
+        // Under what lies over the table in the window (the gains panel).
+        scroll_->lower();
+        table_.show();
+        if (hadFocus || window_.isActiveWindow()) table_.setFocus();
+    }
+    table_.setMinimumSize(used);
+}
+
+void TableScaler::Unscroll(bool now) {
+    scroll_->takeWidget();
+    table_.setMinimumSize(0, 0);
+    window_.takeCentralWidget();
+    window_.setCentralWidget(&table_);
+    table_.show();
+    table_.setFocus();
+    // The scroll area may be handling the event that brought the window back to a larger size.
+    if (now)
+        delete scroll_;
+    else
+        scroll_->deleteLater();
+    scroll_ = nullptr;
 }
 
 void TableScaler::Embed(QSize design) {

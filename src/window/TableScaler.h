@@ -7,9 +7,12 @@
 #include <QSize>
 #include <functional>
 
+#include "window/TableFit.h"
+
 class QGraphicsProxyWidget;
 class QGraphicsScene;
 class QMainWindow;
+class QScrollArea;
 
 // The factor that fits a table of size `design` in `room`, kept whole in both directions,
 // and never below 1: a larger window draws the table larger, a smaller one never shrinks it
@@ -43,11 +46,11 @@ private:
 };
 
 // Draws the window's client area (the table, laid out at its design size) at a scale. At a
-// factor of 1 the table is the window's central widget exactly as laid out; above 1 it is
-// embedded whole in a TTableView that scales it, so that every control, picture and text is
-// placed and sized by the same factor, and its input keeps reaching its widgets in the table's
-// own coordinates. Fonts that only read well at their design size (a bitmap face) take a
-// scalable face of the same metrics while the table is scaled.
+// factor of 1 the table is the window's central widget exactly as laid out, or scrolled in a
+// room too small for it; at any other factor it is embedded in a TTableView that scales it, so
+// that every control, picture and text is placed and sized by the same factor, and its input
+// keeps reaching its widgets in the table's own coordinates. Fonts that only read well at their
+// design size (a bitmap face) take a scalable face of the same metrics while the table is scaled.
 class TableScaler {
 public:
     TableScaler(QMainWindow& window, QWidget& table, std::function<QPixmap()> texture);
@@ -55,12 +58,14 @@ public:
     TableScaler(const TableScaler&) = delete;
     TableScaler& operator=(const TableScaler&) = delete;
 
-    // The table at `factor` (1: as laid out), `design` its own size.
-    void SetScale(qreal factor, QSize design);
+    // The table placed as `fit` says, `design` its own size.
+    void Fit(const TableFit& fit, QSize design);
     qreal Scale() const { return scale_; }
     bool Scaled() const { return view_ != nullptr; }
     // The view while the table is scaled, else null.
     TTableView* View() const { return view_; }
+    // The scroll area that holds the table at its own pixels in a room too small, else null.
+    QScrollArea* ScrollArea() const { return scroll_; }
     // A rectangle of the table in the window's coordinates, as the player sees it.
     QRect MapToWindow(const QRect& tableRect) const;
     // The table's fonts again, after something set new ones (a picture file's counters).
@@ -72,6 +77,9 @@ private:
     void Embed(QSize design);
     // now: the view deleted at once rather than once its events are over.
     void Release(bool now);
+    // The table at its own pixels in a scroll area, `used` its part that scrolls into view.
+    void Scroll(QSize used);
+    void Unscroll(bool now);
     void UseScalableFaces(bool scalable);
 
     QMainWindow& window_;
@@ -82,4 +90,5 @@ private:
     QGraphicsScene* scene_ = nullptr;
     QGraphicsProxyWidget* proxy_ = nullptr;
     TTableView* view_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
 };

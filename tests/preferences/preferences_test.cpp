@@ -26,6 +26,12 @@ TEST(Preferences, RoundTripThroughTheFileMakingItsFolder) {
     chosen.ScaleTable = false;
     chosen.Animations = false;
     chosen.FullScreen = true;
+    chosen.WindowGeometry = QRect(-40, 25, 900, 650);
+    chosen.Maximised = false;
+    ASSERT_TRUE(SavePreferences(chosen, path));
+    EXPECT_EQ(LoadPreferences(path), chosen);
+    // A geometry no longer kept leaves the file.
+    chosen.WindowGeometry = QRect();
     ASSERT_TRUE(SavePreferences(chosen, path));
     EXPECT_EQ(LoadPreferences(path), chosen);
 }
@@ -57,6 +63,33 @@ TEST(Preferences, BadValuesFallBackOneByOne) {
         EXPECT_EQ(read.Deck, c.deck) << c.text;
         EXPECT_EQ(read.ScaleTable, c.scale) << c.text;
         EXPECT_EQ(read.Animations, c.animations) << c.text;
+    }
+}
+
+// A window geometry is a rectangle a screen can hold; anything else is no geometry.
+TEST(Preferences, AWindowGeometryThatNoWindowHadIsDropped) {
+    struct Case {
+        const char* text;
+        QRect geometry;
+        bool maximised;
+    };
+    const Case cases[] = {
+        {"[Window]\nGeometry=@Rect(130 90 900 650)\nMaximized=false\n", QRect(130, 90, 900, 650),
+         false},
+        {"[Window]\nGeometry=@Rect(-1900 0 900 650)\n", QRect(-1900, 0, 900, 650), true},
+        {"[Window]\nGeometry=@Rect(10 10 0 650)\nMaximized=no\n", QRect(), true},
+        {"[Window]\nGeometry=@Rect(10 10 -900 650)\n", QRect(), true},
+        {"[Window]\nGeometry=@Rect(10 10 900000 650)\n", QRect(), true},
+        {"[Window]\nGeometry=@Rect(-2000000 10 900 650)\n", QRect(), true},
+        {"[Window]\nGeometry=130, 90, 900, 650\n", QRect(), true},
+        {"[Window]\nGeometry=@Rect(garbage)\n", QRect(), true},
+        {"[Window]\nGeometry=@Point(130 90)\n", QRect(), true},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        const UserPreferences read = LoadPreferences(Write(dir, c.text));
+        EXPECT_EQ(read.WindowGeometry, c.geometry) << c.text;
+        EXPECT_EQ(read.Maximised, c.maximised) << c.text;
     }
 }
 

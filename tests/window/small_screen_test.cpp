@@ -2,6 +2,9 @@
 #include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
 
 #include "cards/CardLayout.h"
 #include "window/TableScaler.h"
@@ -25,6 +28,33 @@ TEST_F(WindowTest, TheSmallScreenShowsTheTableAsLaidOut) {
     const QImage scaling = GrabWithScaling(*Window, true);
     EXPECT_FALSE(Window->Scaler().Scaled());
     EXPECT_EQ(scaling, GrabWithScaling(*Window, false));
+}
+
+// The small layout is the smallest the table is drawn at: a smaller window scrolls it at its
+// own pixels, scaling or not, and the maximised window shows it as laid out.
+TEST_F(WindowTest, ASmallerWindowScrollsTheSmallLayout) {
+    MakeWindow();
+    ASSERT_TRUE(Window->isMaximized());
+    EXPECT_EQ(Window->centralWidget(), &Window->TableSurface());
+    Window->setWindowState(Qt::WindowNoState);
+    Window->resize(577, 540);
+    QTest::qWait(20);
+    EXPECT_FALSE(Window->Scaler().Scaled());
+    EXPECT_EQ(Window->TableScale(), 1);
+    QScrollArea* area = Window->Scaler().ScrollArea();
+    ASSERT_NE(area, nullptr);
+    EXPECT_EQ(Window->centralWidget(), area);
+    // Scrolled to the right, the card panel's right edge is in view, at its own pixels.
+    area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+    QCoreApplication::processEvents();
+    QWidget* cards = Find("CardPanel");
+    EXPECT_EQ(cards->geometry(), QRect(308, 45, 483, 363));
+    const QPoint right = cards->mapTo(area->viewport(), QPoint(cards->width() - 1, 0));
+    EXPECT_TRUE(area->viewport()->rect().contains(right)) << right.x();
+    Window->setWindowState(Qt::WindowMaximized);
+    QTest::qWait(20);
+    EXPECT_EQ(Window->Scaler().ScrollArea(), nullptr);
+    EXPECT_EQ(Window->centralWidget(), &Window->TableSurface());
 }
 
 // The small window has less room left of the card panel (308 pixels) than the gains
