@@ -5,13 +5,16 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
@@ -274,24 +277,80 @@ void SingleInstance::OnReadable(Connection* connection) {
         connection->line.append(chunk, qsizetype(got));
         const qsizetype end = connection->line.indexOf('\n', searchFrom);
         if (end < 0 && connection->line.size() < kMaxMessage) continue;
-        // One line per connection: closed before the signals, whose receivers
-        // may open dialogs and run the event loop meanwhile.
+        // One line per connection; what it asks is told later, from the event loop.
         const QByteArray line = connection->line.left(end + 1);
         Close(connection);
-        if (end >= 0 && line.size() <= kMaxMessage) Deliver(line);
+        if (end >= 0 && line.size() <= kMaxMessage) Enqueue(line);
         return;
     }
 }
 
-void SingleInstance::Deliver(const QByteArray& line) {
+void SingleInstance::Enqueue(const QByteArray& line) {
     const QByteArray prefix(kOpenPrefix);
-    if (line == kRaiseMessage) emit RaiseRequested();
-    if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
+    if (line == kRaiseMessage) {
+        raisePending_ = true;
+    } else if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
         const QString fileName = QString::fromUtf8(
             QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
-        emit RaiseRequested();
-        emit OpenRequested(fileName);
+        raisePending_ = true;
+        // A file already waiting keeps its place; a flood keeps only the newest.
+        if (std::find(filesPending_.begin(), filesPending_.end(), fileName) == filesPending_.end())
+            filesPending_.push_back(fileName);
+        while (filesPending_.size() > size_t(kMaxPending)) filesPending_.pop_front();
+    } else {
+        return;
     }
+    ScheduleDelivery();
+}
+
+void SingleInstance::ScheduleDelivery() {
+    if (deliveryScheduled_) return;
+    deliveryScheduled_ = true;
+    // A zero timer runs in a later pass of the loop, never inside the current event.
+    QTimer::singleShot(0, this, &SingleInstance::DeliverPending);
+}
+
+void SingleInstance::DeliverPending() {
+    deliveryScheduled_ = false;
+    // Called again from the loop of a box the receiver shows: the receiver's
+    // return schedules the next request.
+    if (delivering_) return;
+    delivering_ = true;
+    if (raisePending_) {
+        // Coming forward changes nothing of the game: it goes through a dialog.
+        raisePending_ = false;
+        emit RaiseRequested();
+    }
+    if (!filesPending_.empty()) {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            WaitForDialog(dialog);
+        } else {
+            const QString fileName = filesPending_.front();
+            filesPending_.pop_front();
+            emit OpenRequested(fileName);
+        }
+    }
+    delivering_ = false;
+    if (raisePending_ || (!filesPending_.empty() && !awaitedDialog_)) ScheduleDelivery();
+}
+
+void SingleInstance::WaitForDialog(QWidget* dialog) {
+    if (awaitedDialog_ == dialog) return;
+    if (awaitedDialog_) awaitedDialog_->removeEventFilter(this);
+    awaitedDialog_ = dialog;
+    dialog->installEventFilter(this);
+    connect(
+        dialog, &QObject::destroyed, this, [this] { ScheduleDelivery(); }, Qt::UniqueConnection);
+}
+
+bool SingleInstance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == awaitedDialog_ && event->type() == QEvent::Hide) {
+        awaitedDialog_->removeEventFilter(this);
+        awaitedDialog_ = nullptr;
+        // Another dialog under it, if any, is waited for in turn.
+        ScheduleDelivery();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SingleInstance::Close(Connection* connection) {

@@ -4,12 +4,15 @@
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QProcessEnvironment>
 #include <QString>
+#include <deque>
 #include <memory>
 #include <vector>
 
 class QSocketNotifier;
+class QWidget;
 
 // One running copy per user and graphical session. The first copy listens on a
 // local socket in the abstract namespace (no socket file, so nothing is left
@@ -66,13 +69,22 @@ public:
     // Connections read at once; a further one waits until one of them closes.
     static constexpr int kMaxConnections = 8;
     static constexpr int kSilenceTimeoutMs = 3000;
+    // Files to open that wait while one is answered or a dialog is open; past
+    // this, the oldest is dropped.
+    static constexpr int kMaxPending = 4;
     static QByteArray OpenMessage(const QString& fileName);
 
 signals:
+    // The requests come from the event loop, one at a time: never while the
+    // receiver of another is still running (a box it shows, say).
     // A later copy asked this one to show itself.
     void RaiseRequested();
-    // A later copy was started with a saved game to open (after RaiseRequested).
+    // A later copy was started with a saved game to open (after RaiseRequested);
+    // never while a modal dialog is open: the file waits for it to close.
     void OpenRequested(const QString& fileName);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Connection;
@@ -81,7 +93,10 @@ private:
     bool Listen();
     void OnNewConnection();
     void OnReadable(Connection* connection);
-    void Deliver(const QByteArray& line);
+    void Enqueue(const QByteArray& line);
+    void ScheduleDelivery();
+    void DeliverPending();
+    void WaitForDialog(QWidget* dialog);
     void Close(Connection* connection);
 
     QString key_;
@@ -90,4 +105,10 @@ private:
     int listenFd_ = -1;
     QSocketNotifier* listenNotifier_ = nullptr;
     std::vector<std::unique_ptr<Connection>> connections_;
+    // What later copies asked and this one has not yet told its receivers.
+    bool raisePending_ = false;
+    std::deque<QString> filesPending_;
+    bool deliveryScheduled_ = false;
+    bool delivering_ = false;
+    QPointer<QWidget> awaitedDialog_;  // the modal dialog the files wait for
 };

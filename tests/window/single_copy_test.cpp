@@ -7,29 +7,38 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "savedgame/SavedGame_CL.h"
+#include "window/AppSetup.h"
+#include "window/CopyRequests.h"
 #include "window/SingleInstance.h"
+#include "window/support/CommandsDriver.h"
+#include "window/support/WindowFixture.h"
 
 namespace {
 
@@ -633,4 +642,184 @@ TEST(SingleInstance, TheLineIsWrittenWholeAndAListenerThatGoesIsNoCopy) {
             EXPECT_GE(received.size(), 1u);
         }
     }
+}
+
+// Requests from other copies come one at a time from the event loop: a receiver that opens a
+// box for a request never sees the next one inside it, and what arrives meanwhile waits in a
+// short queue, the oldest dropped, so a flood costs a few answers at most.
+TEST(SingleInstance, RequestsAreAnsweredOneAtATimeNeverInsideABox) {
+    Listener first;
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    int depth = 0, deepest = 0;
+    std::vector<QString> answered;
+    std::atomic<bool> sent{false};
+    QObject::connect(&first.instance, &SingleInstance::OpenRequested, [&](const QString& name) {
+        answered.push_back(name);
+        deepest = std::max(deepest, ++depth);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("test"), name);
+        QTimer::singleShot(0, &box, [&] {
+            // Closed once the flood is in: each box would otherwise hold the one before it.
+            QTimer* const closer = new QTimer(&box);
+            QObject::connect(closer, &QTimer::timeout, &box, [&] {
+                if (sent) box.done(0);
+            });
+            closer->start(20);
+        });
+        box.exec();
+        --depth;
+    });
+    constexpr int kFlood = 40;
+    std::thread flood([&] {
+        for (int i = 0; i < kFlood; ++i) {
+            RawClient client(first.key);
+            client.Send(SingleInstance::OpenMessage(QStringLiteral("/tmp/%1.CL").arg(i)));
+        }
+        sent = true;
+    });
+    // Every line read, then every answer given.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 30000));
+    flood.join();
+    QTest::qWait(300);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return depth == 0 && !QApplication::activeModalWidget(); }, 30000));
+    QTest::qWait(100);
+    EXPECT_EQ(deepest, 1);
+    ASSERT_FALSE(answered.empty());
+    EXPECT_LE(answered.size(), size_t(1 + SingleInstance::kMaxPending));
+    EXPECT_EQ(answered.back().toStdString(),
+              QStringLiteral("/tmp/%1.CL").arg(kFlood - 1).toStdString());
+}
+
+// A request that comes while any dialog is open waits for it to close (a game loaded behind
+// the settings dialog would be changed by it); only the call to come forward goes through.
+TEST(SingleInstance, ARequestWaitsForTheOpenDialogToClose) {
+    Listener first;
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    std::vector<std::string> events;
+    QObject::connect(&first.instance, &SingleInstance::RaiseRequested,
+                     [&] { events.push_back("raise"); });
+    QObject::connect(&first.instance, &SingleInstance::OpenRequested,
+                     [&](const QString& name) { events.push_back(name.toStdString()); });
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        SingleInstance later(first.key);
+        EXPECT_TRUE(later.AnotherCopyRuns(QStringLiteral("/tmp/pendant.CL")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+        QTest::qWait(200);
+        events.push_back("dialog closed");
+        dialog.done(0);
+    });
+    dialog.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000));
+    const std::vector<std::string> expected = {"raise", "dialog closed", "/tmp/pendant.CL"};
+    EXPECT_EQ(events, expected);
+}
+
+namespace {
+
+// The real window at rest, served by a listener as the program serves other copies.
+class OutsideRequestsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        MakeWindow();
+        ASSERT_FALSE(listener.instance.AnotherCopyRuns());
+        ServeOtherCopies(listener.instance, *Window);
+    }
+    QString PathOf(const QString& name) const { return QDir(Folder->Path()).filePath(name); }
+    std::vector<QMessageBox*> VisibleBoxes() const {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    }
+    void ExpectAtRest() {
+        EXPECT_TRUE(TableAtRest(*Window));
+        EXPECT_FALSE(Game.GameOpen);
+        EXPECT_EQ(Settings.GameFileName, "Sans_Nom.CL");
+        for (const auto& seat : Game.Seats) EXPECT_TRUE(seat.Hand.Empty());
+    }
+    Listener listener;
+};
+
+}  // namespace
+
+// A saved game named on the command line (the window is told directly, as main does) or by
+// another copy that does not exist: a box names it, nothing is written and nothing starts.
+TEST_F(OutsideRequestsTest, AMissingFileIsNamedNotWrittenAndStartsNothing) {
+    QFile::link(PathOf(QStringLiteral("cible absente.CL")), PathOf(QStringLiteral("lien.CL")));
+    const QStringList names = {
+        PathOf(QStringLiteral("absente.CL")), PathOf(QStringLiteral("nulle part/absente.CL")),
+        PathOf(QStringLiteral("lien.CL")),  // a link to nothing
+    };
+    for (const bool fromAnotherCopy : {false, true}) {
+        for (const QString& name : names) {
+            SCOPED_TRACE((fromAnotherCopy ? "another copy: " : "command line: ") +
+                         name.toStdString());
+            ModalCounter modals;  // a box that waits is none of ours: closed and counted
+            if (fromAnotherCopy) {
+                SingleInstance later(listener.key);
+                ASSERT_TRUE(later.AnotherCopyRuns(name));
+            } else {
+                Window->OpenGameFile(name);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !VisibleBoxes().empty(); }, 5000));
+            QTest::qWait(50);
+            EXPECT_EQ(modals.Count, 0) << modals.LastTitle.toStdString();
+            const std::vector<QMessageBox*> boxes = VisibleBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0]->text().toStdString(),
+                      QStringLiteral("Le fichier %1 est introuvable.").arg(name).toStdString());
+            EXPECT_EQ(boxes[0]->windowTitle().toStdString(), kApplicationTitle);
+            EXPECT_FALSE(QFileInfo::exists(name));
+            EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("cible absente.CL"))));
+            EXPECT_TRUE(QFileInfo(PathOf(QStringLiteral("lien.CL"))).isSymLink());
+            ExpectAtRest();
+            boxes[0]->close();
+        }
+    }
+}
+
+// The fault behind a crash: at rest, every refused file was answered by a box whose own loop
+// read the next request, one box inside the other until the stack ran out. A flood now finds
+// one box, which tells of the last file refused.
+TEST_F(OutsideRequestsTest, AFloodOfRefusedFilesIsAnsweredByOneBox) {
+    const QString bad = PathOf(QStringLiteral("abimée.CL"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pas une partie");
+    }
+    std::atomic<bool> sent{false};
+    size_t mostBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostBoxes = std::max(mostBoxes, VisibleBoxes().size());
+        // Boxes stacked by the fault are closed once the flood is in, so that the test ends.
+        if (sent)
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->done(0);
+    });
+    watch.start(2);
+    constexpr int kFlood = 30;
+    std::thread flood([&] {
+        for (int i = 0; i < kFlood; ++i) {
+            RawClient client(listener.key);
+            client.Send(SingleInstance::OpenMessage(bad));
+        }
+        sent = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 30000));
+    flood.join();
+    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 30000));
+    QTest::qWait(100);
+    watch.stop();
+    EXPECT_EQ(mostBoxes, 1u);
+    const std::vector<QMessageBox*> boxes = VisibleBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text().toStdString(), InvalidGameMessage(bad.toStdString()));
+    ExpectAtRest();
+    boxes[0]->close();
 }
