@@ -380,8 +380,8 @@ void SingleInstance::WaitForDialog(QWidget* dialog) {
     if (awaitedDialog_) awaitedDialog_->removeEventFilter(this);
     awaitedDialog_ = dialog;
     dialog->installEventFilter(this);
-    connect(
-        dialog, &QObject::destroyed, this, [this] { ScheduleDelivery(); }, Qt::UniqueConnection);
+    // A dialog deleted while shown may go without a hide event.
+    connect(dialog, &QObject::destroyed, this, [this] { ScheduleDelivery(); });
 }
 
 bool SingleInstance::eventFilter(QObject* watched, QEvent* event) {
