@@ -12,6 +12,13 @@
 
 namespace {
 constexpr std::int16_t kGameEndSound = 1;
+
+// A loaded state the setup worker can play from: cards in some hand, or a deal to come.
+bool HoldsARound(const TGameState& game) {
+    return game.SetupPending ||
+           std::any_of(game.Seats.begin(), game.Seats.end(),
+                       [](const TSeatState& seat) { return !seat.Hand.Empty(); });
+}
 }  // namespace
 
 const char* PhaseName(GamePhase phase) {
@@ -144,7 +151,9 @@ void GameSequencer::LoadGame(const std::string& fileName) {
     // The flags a refused file must leave as they were.
     const TGameState before = game_;
     BeginLoadedGame(game_);
-    if (!parts_.Files.Load || !parts_.Files.Load(fileName)) {
+    // A refused file starts nothing; nor does a load that brought no card to play (the
+    // game at rest written under a missing name): it would start a round without cards.
+    if (!parts_.Files.Load || !parts_.Files.Load(fileName) || !HoldsARound(game_)) {
         game_.NewGame = before.NewGame.Load();
         game_.GameOver = before.GameOver.Load();
         game_.SetupPending = before.SetupPending.Load();

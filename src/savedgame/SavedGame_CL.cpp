@@ -290,11 +290,12 @@ bool SaveGame(const std::string& fileName, const TGameState& game, const TSettin
 }
 
 LoadResult LoadGame(const std::string& fileName, TGameState& game, TSettings& settings,
-                    const ErrorSink& onError) {
+                    const ErrorSink& onError, MissingFile missing) {
     // Non-blocking, so that a FIFO given as a name cannot hang the window.
     const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) {
+            if (missing == MissingFile::Refuse) return LoadResult::Missing;
             settings.GameFileName = fileName;
             SaveGame(fileName, game, settings, onError);
             return LoadResult::Missing;

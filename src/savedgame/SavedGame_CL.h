@@ -70,11 +70,17 @@ bool SaveGame(const std::string& fileName, const TGameState& game, const TSettin
 enum class LoadResult {
     Loaded,    // the file's settings and game replaced those in memory
     Rejected,  // unreadable or not a valid saved game: reported, nothing changed, not written
-    Missing,   // no such file: the game in memory was written under that name
+    Missing,   // no such file: see MissingFile
 };
 
-// Loads `fileName` into the settings and the game. On Loaded and Missing the game's file
-// name (settings.GameFileName) becomes `fileName`; on Rejected nothing changes at all.
-// CL.CFG is never written here.
+// What a load does with a name that names no file.
+enum class MissingFile {
+    WriteGame,  // the game in memory is written under that name (the load command)
+    Refuse,     // nothing is written, reported or changed (a name given from outside)
+};
+
+// Loads `fileName` into the settings and the game. On Loaded, and on Missing with
+// WriteGame, the game's file name (settings.GameFileName) becomes `fileName`; on Rejected
+// nothing changes at all. CL.CFG is never written here.
 LoadResult LoadGame(const std::string& fileName, TGameState& game, TSettings& settings,
-                    const ErrorSink& onError);
+                    const ErrorSink& onError, MissingFile missing = MissingFile::WriteGame);

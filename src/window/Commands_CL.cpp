@@ -8,13 +8,14 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <utility>
 
 #include "cards/Textures.h"
 #include "dialogs/About_CL.h"
+#include "dialogs/Config_CL.h"
 #include "dialogs/Score_CL.h"
 #include "dialogs/Statistics_CL.h"
 #include "dialogs/Talon_CL.h"
-#include "dialogs/Config_CL.h"
 #include "savedgame/SavedGame_CL.h"
 #include "statistics/GameRecorder.h"
 #include "window/AppSetup.h"
@@ -40,25 +41,55 @@ void TForm_CL::OpenGameFile(const QString& fileName) {
         return;
     }
     if (!Sequencer_->CanLoadGame()) {
-        // Said in a box that does not wait: the request comes from outside, the round goes on.
-        auto* box = new QMessageBox(
-            QMessageBox::Information, QString::fromUtf8(kApplicationTitle),
+        // The request comes from outside: the round goes on.
+        AnswerFromOutside(
+            QMessageBox::Information,
             QString::fromUtf8("Arrêtez d'abord la partie en cours (Jeu → Suspendre la partie) "
-                              "pour charger « %1 ».")
-                .arg(QFileInfo(fileName).fileName()),
-            QMessageBox::Ok, this);
-        box->setObjectName(QStringLiteral("LoadRefusedBox"));
-        box->setAttribute(Qt::WA_DeleteOnClose);
-        box->open();
+                              "pour charger « %1 ».")
+                .arg(QFileInfo(fileName).fileName()));
         return;
     }
+    OutsideLoadError.clear();
+    LoadingFromOutside = true;
     Sequencer_->LoadGame(fileName.toStdString());
+    LoadingFromOutside = false;
+    if (!OutsideLoadError.isEmpty())
+        AnswerFromOutside(QMessageBox::NoIcon, std::exchange(OutsideLoadError, {}));
+    else if (OutsideAnswer)
+        OutsideAnswer->hide();  // loaded: an older refusal no longer holds
+}
+
+void TForm_CL::AnswerFromOutside(QMessageBox::Icon icon, const QString& text) {
+    if (!OutsideAnswer) {
+        OutsideAnswer = new QMessageBox(icon, QString::fromUtf8(kApplicationTitle), text,
+                                        QMessageBox::Ok, this);
+        OutsideAnswer->setObjectName(QStringLiteral("LoadRefusedBox"));
+        // Modeless: a box that waited would read the next request inside its own loop.
+        OutsideAnswer->setWindowModality(Qt::NonModal);
+    }
+    OutsideAnswer->setIcon(icon);
+    OutsideAnswer->setText(text);
+    OutsideAnswer->show();
+    OutsideAnswer->raise();
+    OutsideAnswer->activateWindow();
 }
 
 bool TForm_CL::LoadGameFile(const std::string& fileName) {
-    return ::LoadGame(fileName, Game, Settings, [this](const std::string& text) {
-               ShowPlainBox(text);
-           }) != LoadResult::Rejected;
+    if (!LoadingFromOutside) {
+        return ::LoadGame(fileName, Game, Settings, [this](const std::string& text) {
+                   ShowPlainBox(text);
+               }) != LoadResult::Rejected;
+    }
+    // A name from outside the program is never written to, and its errors wait for the
+    // one answer of OpenGameFile.
+    const LoadResult result = ::LoadGame(
+        fileName, Game, Settings,
+        [this](const std::string& text) { OutsideLoadError = QString::fromStdString(text); },
+        MissingFile::Refuse);
+    if (result == LoadResult::Missing)
+        OutsideLoadError = QString::fromUtf8("Le fichier %1 est introuvable.")
+                               .arg(QString::fromStdString(fileName));
+    return result == LoadResult::Loaded;
 }
 
 void TForm_CL::MenuStopPlayClick() { Sequencer_->Stop(); }

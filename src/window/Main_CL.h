@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPointer>
 #include <array>
@@ -101,7 +102,8 @@ public:
     void ShowFromAnotherCopy();
     // A saved game named on the command line, here or by a later copy: loaded
     // as "Charger une partie" does, once the start-up (splash screen) is over,
-    // and only while the table is at rest; during a round a box says why not.
+    // and only while the table is at rest. A refusal (during a round, a missing
+    // file, never written, or a bad one) is said in one box that does not wait.
     void OpenGameFile(const QString& fileName);
     // The close is refused while a round is dealt or any phase worker exists.
     bool CloseAllowed() const;
@@ -259,6 +261,9 @@ private:
     void ShowTablePictures(const TablePictures& pictures);
     // Reads the chosen file as the game in progress (the sequencer's loader).
     bool LoadGameFile(const std::string& fileName);
+    // Says why a file named from outside was not loaded, in one box that does not wait:
+    // shown again with the newest reason however many requests come.
+    void AnswerFromOutside(QMessageBox::Icon icon, const QString& text);
 
     // Every key of the window: true when it is consumed (only Alt, F1, F2 and F3
     // reach the menus and controls; Enter validates the human's turn).
@@ -355,6 +360,10 @@ private:
     bool FirstPaintTraced = false;  // the start-up trace names the first paint once
     bool StartUpDone = false;        // FormShow has run to its end
     QString FileToOpenAfterStartUp;  // OpenGameFile before that
+    // While OpenGameFile loads: the load refuses a missing name and keeps its error here.
+    bool LoadingFromOutside = false;
+    QString OutsideLoadError;
+    QPointer<QMessageBox> OutsideAnswer;  // made at the first refusal, then reused
     bool ShuttingDown = false;
     QPointer<TFormTalon> OpenTalon;  // the talon viewer while it is shown
 

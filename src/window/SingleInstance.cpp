@@ -2,27 +2,33 @@
 
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QEvent>
+#include <QFile>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QWidget>
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <utility>
 
+#include "window/PrivateFolder.h"
+
 namespace {
 constexpr int kConnectTimeoutMs = 1000;
-constexpr int kLockTimeoutMs = 5000;
-// An abstract socket name holds 107 bytes; a longer session name (a Wayland
-// socket given by its full path) is replaced by a digest.
+// The name is also a file name: a longer session name (a Wayland socket given by its
+// full path) is replaced by a digest.
 constexpr int kSessionPartMax = 40;
 // Connections the system queues for the listener before it accepts them.
 constexpr int kBacklog = 8;
@@ -55,16 +61,27 @@ private:
 
 int StreamSocket() { return ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0); }
 
-// The abstract address of a name: a zero byte, then the name's bytes, the
-// length exact (zeros after the name would be part of it).
-bool AbstractAddress(const QString& key, sockaddr_un& address, socklen_t& length) {
-    const QByteArray name = key.toUtf8();
+// The address of a socket file; false when its name is too long for one.
+bool PathAddress(const QString& path, sockaddr_un& address, socklen_t& length) {
+    const QByteArray name = QFile::encodeName(path);
     if (name.isEmpty() || size_t(name.size()) + 1 > sizeof address.sun_path) return false;
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    length = socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    length = socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1);
     return true;
+}
+
+// "<key>.socket" in folder, or a digest of the key where that name is too long for a
+// socket (a long cache folder).
+QString SocketFile(const QString& folder, const QString& key) {
+    const QString plain = QDir(folder).filePath(key + QStringLiteral(".socket"));
+    sockaddr_un address;
+    socklen_t length;
+    if (PathAddress(plain, address, length)) return plain;
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return QDir(folder).filePath(digest + QStringLiteral(".s"));
 }
 
 // The user id of the process at the other end of a connected socket: the one
@@ -99,15 +116,25 @@ struct SingleInstance::Connection {
     QByteArray line;
 };
 
-SingleInstance::SingleInstance(QString key, QObject* parent)
-    : QObject(parent), key_(std::move(key)), trustedUid_(::getuid()) {}
+SingleInstance::SingleInstance(QString key, QProcessEnvironment env, QObject* parent)
+    : QObject(parent), key_(std::move(key)), env_(std::move(env)), trustedUid_(::getuid()) {}
 
 SingleInstance::~SingleInstance() {
     while (!connections_.empty()) Close(connections_.back().get());
     if (listenFd_ >= 0) {
         delete listenNotifier_;
         ::close(listenFd_);
+        // The file goes with its listener, unless another copy has already put its own there.
+        struct stat info {};
+        const QByteArray name = QFile::encodeName(socketPath_);
+        if (::lstat(name.constData(), &info) == 0 && info.st_ino == boundInode_)
+            ::unlink(name.constData());
     }
+}
+
+QString SingleInstance::SocketPathFor(const QString& key, const QProcessEnvironment& env) {
+    const QString folder = PrivateRuntimeFolder(env, ::geteuid());
+    return folder.isEmpty() ? QString() : SocketFile(folder, key);
 }
 
 QString SingleInstance::SessionPart(const QProcessEnvironment& env) {
@@ -138,15 +165,15 @@ QByteArray SingleInstance::OpenMessage(const QString& fileName) {
     return kOpenPrefix + fileName.toUtf8().toPercentEncoding("/") + '\n';
 }
 
-bool SingleInstance::AskRunningCopy(const QByteArray& message) const {
+SingleInstance::Answer SingleInstance::AskRunningCopy(const QByteArray& message) const {
     sockaddr_un address;
     socklen_t length;
-    if (!AbstractAddress(key_, address, length)) return false;
+    if (!PathAddress(socketPath_, address, length)) return Answer::Nobody;
     UniqueFd socket(StreamSocket());
-    if (socket.Get() < 0) return false;
+    if (socket.Get() < 0) return Answer::Unresponsive;
 
-    // A local connection is made at once or refused (nobody listens); a
-    // listener whose queue is full answers EAGAIN, and the attempt is repeated
+    // A local connection is made at once or refused (no file, or a file nobody listens
+    // on); a listener whose queue is full answers EAGAIN, and the attempt is repeated
     // until the time is up.
     const QDeadlineTimer connectDeadline(kConnectTimeoutMs);
     for (;;) {
@@ -156,17 +183,18 @@ bool SingleInstance::AskRunningCopy(const QByteArray& message) const {
             socklen_t size = sizeof error;
             if (!WaitFor(socket.Get(), POLLOUT, connectDeadline) ||
                 ::getsockopt(socket.Get(), SOL_SOCKET, SO_ERROR, &error, &size) != 0 || error != 0)
-                return false;
+                return Answer::Unresponsive;
             break;
         }
-        if (errno != EAGAIN || connectDeadline.hasExpired()) return false;
+        if (errno == ENOENT || errno == ECONNREFUSED || errno == ENOTSOCK) return Answer::Nobody;
+        if (errno != EAGAIN || connectDeadline.hasExpired()) return Answer::Unresponsive;
         ::poll(nullptr, 0, 10);
     }
 
-    // A listener of another user took the name: it is not a copy of ours, and
-    // it is told nothing.
+    // A listener of another user on the name is not a copy of ours, and it is told nothing.
     uid_t peer = 0;
-    if (!PeerUid(socket.Get(), peer) || peer != trustedUid_) return false;
+    if (!PeerUid(socket.Get(), peer)) return Answer::Unresponsive;
+    if (peer != trustedUid_) return Answer::Stranger;
 
     // Written whole, however the system splits it; a listener that went away
     // is an error here, never a SIGPIPE.
@@ -184,23 +212,28 @@ bool SingleInstance::AskRunningCopy(const QByteArray& message) const {
                    WaitFor(socket.Get(), POLLOUT, writeDeadline)) {
             continue;
         } else {
-            return false;
+            return Answer::Unresponsive;
         }
     }
     // What was written stays queued for the listener after the close.
-    return true;
+    return Answer::Told;
 }
 
 bool SingleInstance::Listen() {
     sockaddr_un address;
     socklen_t length;
-    if (!AbstractAddress(key_, address, length)) return false;
+    if (!PathAddress(socketPath_, address, length)) return false;
     UniqueFd socket(StreamSocket());
     if (socket.Get() < 0) return false;
-    // EADDRINUSE: the name is taken, by a copy or by anyone else.
+    // Whatever holds the name (a file left by a crash, another user's listener) answered
+    // no copy of ours: the private folder is this user's, and the name is taken back.
+    const QByteArray name = QFile::encodeName(socketPath_);
+    if (::unlink(name.constData()) != 0 && errno != ENOENT) return false;
     if (::bind(socket.Get(), reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
         ::listen(socket.Get(), kBacklog) != 0)
         return false;
+    struct stat info {};
+    if (::lstat(name.constData(), &info) == 0) boundInode_ = info.st_ino;
     listenFd_ = socket.Release();
     listenNotifier_ = new QSocketNotifier(listenFd_, QSocketNotifier::Read, this);
     connect(listenNotifier_, &QSocketNotifier::activated, this, &SingleInstance::OnNewConnection);
@@ -209,18 +242,29 @@ bool SingleInstance::Listen() {
 
 bool SingleInstance::AnotherCopyRuns(const QString& fileName) {
     const QByteArray message = fileName.isEmpty() ? QByteArray(kRaiseMessage) : OpenMessage(fileName);
+    const QString folder = PrivateRuntimeFolder(env_, ::geteuid());
+    if (folder.isEmpty()) return false;  // nowhere safe: this copy runs without the service
+    socketPath_ = SocketFile(folder, key_);
     // Two copies started together must not both find nobody and both listen:
     // the look-up and the listen happen under one lock. QLockFile takes over a
     // lock whose owner died, so a crash never blocks the next start.
-    QLockFile lock(QDir::temp().filePath(key_ + QStringLiteral(".lock")));
-    lock.tryLock(kLockTimeoutMs);  // on a time-out, go on unguarded rather than not start
+    QLockFile lock(QDir(folder).filePath(key_ + QStringLiteral(".lock")));
+    lock.tryLock(lockTimeoutMs_);  // on a time-out, go on unguarded rather than not start
 
-    if (AskRunningCopy(message)) return true;
-    if (Listen()) return false;
-    // The name is taken but nobody answered in time: a copy still starting up
-    // or busy. Ask once more; if it still does not answer, run without the
+    switch (AskRunningCopy(message)) {
+        case Answer::Told:
+            return true;
+        case Answer::Nobody:
+        case Answer::Stranger:
+            if (Listen()) return false;
+            break;
+        case Answer::Unresponsive:
+            break;
+    }
+    // A copy of ours listens but did not take the message in time: busy, or still
+    // starting up. Ask once more; if it still does not answer, run without the
     // single-copy service rather than refuse to start.
-    return AskRunningCopy(message);
+    return AskRunningCopy(message) == Answer::Told;
 }
 
 void SingleInstance::OnNewConnection() {
@@ -274,24 +318,80 @@ void SingleInstance::OnReadable(Connection* connection) {
         connection->line.append(chunk, qsizetype(got));
         const qsizetype end = connection->line.indexOf('\n', searchFrom);
         if (end < 0 && connection->line.size() < kMaxMessage) continue;
-        // One line per connection: closed before the signals, whose receivers
-        // may open dialogs and run the event loop meanwhile.
+        // One line per connection; what it asks is told later, from the event loop.
         const QByteArray line = connection->line.left(end + 1);
         Close(connection);
-        if (end >= 0 && line.size() <= kMaxMessage) Deliver(line);
+        if (end >= 0 && line.size() <= kMaxMessage) Enqueue(line);
         return;
     }
 }
 
-void SingleInstance::Deliver(const QByteArray& line) {
+void SingleInstance::Enqueue(const QByteArray& line) {
     const QByteArray prefix(kOpenPrefix);
-    if (line == kRaiseMessage) emit RaiseRequested();
-    if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
+    if (line == kRaiseMessage) {
+        raisePending_ = true;
+    } else if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
         const QString fileName = QString::fromUtf8(
             QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
-        emit RaiseRequested();
-        emit OpenRequested(fileName);
+        raisePending_ = true;
+        // A file already waiting keeps its place; a flood keeps only the newest.
+        if (std::find(filesPending_.begin(), filesPending_.end(), fileName) == filesPending_.end())
+            filesPending_.push_back(fileName);
+        while (filesPending_.size() > size_t(kMaxPending)) filesPending_.pop_front();
+    } else {
+        return;
     }
+    ScheduleDelivery();
+}
+
+void SingleInstance::ScheduleDelivery() {
+    if (deliveryScheduled_) return;
+    deliveryScheduled_ = true;
+    // A zero timer runs in a later pass of the loop, never inside the current event.
+    QTimer::singleShot(0, this, &SingleInstance::DeliverPending);
+}
+
+void SingleInstance::DeliverPending() {
+    deliveryScheduled_ = false;
+    // Called again from the loop of a box the receiver shows: the receiver's
+    // return schedules the next request.
+    if (delivering_) return;
+    delivering_ = true;
+    if (raisePending_) {
+        // Coming forward changes nothing of the game: it goes through a dialog.
+        raisePending_ = false;
+        emit RaiseRequested();
+    }
+    if (!filesPending_.empty()) {
+        if (QWidget* dialog = QApplication::activeModalWidget()) {
+            WaitForDialog(dialog);
+        } else {
+            const QString fileName = filesPending_.front();
+            filesPending_.pop_front();
+            emit OpenRequested(fileName);
+        }
+    }
+    delivering_ = false;
+    if (raisePending_ || (!filesPending_.empty() && !awaitedDialog_)) ScheduleDelivery();
+}
+
+void SingleInstance::WaitForDialog(QWidget* dialog) {
+    if (awaitedDialog_ == dialog) return;
+    if (awaitedDialog_) awaitedDialog_->removeEventFilter(this);
+    awaitedDialog_ = dialog;
+    dialog->installEventFilter(this);
+    // A dialog deleted while shown may go without a hide event.
+    connect(dialog, &QObject::destroyed, this, [this] { ScheduleDelivery(); });
+}
+
+bool SingleInstance::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == awaitedDialog_ && event->type() == QEvent::Hide) {
+        awaitedDialog_->removeEventFilter(this);
+        awaitedDialog_ = nullptr;
+        // Another dialog under it, if any, is waited for in turn.
+        ScheduleDelivery();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void SingleInstance::Close(Connection* connection) {

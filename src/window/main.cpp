@@ -12,6 +12,7 @@
 #include "settings/Settings_CL.h"
 #include "window/AppSetup.h"
 #include "window/CommandLine.h"
+#include "window/CopyRequests.h"
 #include "window/Main_CL.h"
 #include "window/SessionGuard.h"
 #include "window/SingleInstance.h"
@@ -49,9 +50,7 @@ int Run(QApplication& app, const QString& fileToOpen) {
     if (pictures) env.PicturesReadAhead = &*pictures;
     TForm_CL window(game, settings, Pacing{}, std::move(env));
     if (window.PicturesMissing()) return 0;
-    QObject::connect(&instance, &SingleInstance::RaiseRequested, &window,
-                     &TForm_CL::ShowFromAnotherCopy);
-    QObject::connect(&instance, &SingleInstance::OpenRequested, &window, &TForm_CL::OpenGameFile);
+    ServeOtherCopies(instance, window);
     if (!fileToOpen.isEmpty()) window.OpenGameFile(fileToOpen);
     window.show();
     StartupTrace::Step("window shown");

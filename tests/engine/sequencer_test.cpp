@@ -322,6 +322,70 @@ TEST(Sequencer, SavesAskedDuringComputerTurnsAreWrittenAtTheNextBoundary) {
     }));
 }
 
+// What a load may bring: a file that leaves every hand empty with no deal to come (the game
+// at rest written under a missing name) would start a round without cards, so the table
+// stays at rest as after a refused file; cards in the hands, or a deal still to come, start
+// the round.
+TEST(Sequencer, ALoadStartsNoRoundWithoutCards) {
+    // The position of a real deal, at South's first turn.
+    ThreadedGame dealt(8);
+    bool reached = false;
+    dealt.HumanTurn = [&] { return reached = true; };
+    dealt.Sequencer().NewGame();
+    ASSERT_TRUE(dealt.RunUntil([&] { return reached; }));
+    const TGameState position = dealt.Game();
+    dealt.Sequencer().Stop();
+    ASSERT_TRUE(dealt.RunUntil([&] { return dealt.AtRest(); }));
+
+    enum class Brings { Nothing, DealToCome, Cards };
+    struct Case {
+        const char* name;
+        Brings brings;
+        bool starts;
+    };
+    for (const Case& c :
+         {Case{"nothing", Brings::Nothing, false}, Case{"a deal to come", Brings::DealToCome, true},
+          Case{"the hands of a round", Brings::Cards, true}}) {
+        SCOPED_TRACE(c.name);
+        HeadlessSession* loading = nullptr;
+        const auto load = [&](const std::string&) {
+            TGameState& game = loading->Game();
+            if (c.brings == Brings::DealToCome) game.SetupPending = true;
+            if (c.brings == Brings::Cards) {
+                game.Seats = position.Seats;
+                game.Talon = position.Talon;
+                game.CurrentSeat = position.CurrentSeat;
+                game.Dealer = position.Dealer;
+                game.FreeStart = position.FreeStart;
+                game.TableCard = position.TableCard;
+                game.ExpectedRank = position.ExpectedRank;
+                game.LastPlayer = position.LastPlayer;
+                game.Pots = position.Pots;
+            }
+            return true;
+        };
+        HeadlessSession session(HeadlessSession::Options{.Files = GameFiles{{}, load}});
+        loading = &session;
+        session.Settings().ConfirmSaveOnStop = false;
+        session.Sequencer().LoadGame("partie.CL");
+        if (!c.starts) {
+            EXPECT_EQ(session.Sequencer().Phase(), GamePhase::Idle);
+            EXPECT_TRUE(session.AtRest());
+            EXPECT_FALSE(session.Game().GameOpen);
+            EXPECT_TRUE(session.View().Commands.NewPlay);
+            EXPECT_TRUE(session.View().Commands.LoadPlay);
+            EXPECT_FALSE(session.View().Commands.StopPlay);
+            continue;
+        }
+        EXPECT_EQ(session.Sequencer().Phase(), GamePhase::Setup);
+        ASSERT_TRUE(
+            session.RunUntil([&] { return session.Sequencer().Phase() != GamePhase::Setup; }));
+        for (const auto& seat : session.Game().Seats) EXPECT_FALSE(seat.Hand.Empty());
+        session.Sequencer().Stop();
+        ASSERT_TRUE(session.RunUntil([&] { return session.AtRest(); }));
+    }
+}
+
 // A new screen width asks for the panel to be rebuilt; during a computer's run
 // and during the round end's count it waits for the worker's end, so no card
 // put down or counted stays in a hand.

@@ -253,6 +253,28 @@ TEST_F(SavedGameTest, MissingFileInAnImpossibleFolderShowsTheSaveMessage) {
     EXPECT_EQ(errors_[0], kGameWriteError);
 }
 
+// A name given from outside the program that names no file: nothing written, not even
+// through a link to nothing, nothing changed, nothing said (the caller says it).
+TEST_F(SavedGameTest, MissingFileRefusedWritesAndChangesNothing) {
+    fs::create_symlink(dir_ / "cible.CL", dir_ / "lien.CL");
+    for (const fs::path& name :
+         {dir_ / "absente.CL", dir_ / "nulle part" / "absente.CL", dir_ / "lien.CL"}) {
+        SCOPED_TRACE(name.string());
+        TGameState g;
+        TSettings s;
+        MidGame(g, s);
+        const TSavedGame before = CaptureSavedGame(g, s);
+        EXPECT_EQ(LoadGame(name.string(), g, s, Sink(), MissingFile::Refuse), LoadResult::Missing);
+        EXPECT_EQ(CaptureSavedGame(g, s), before);
+        EXPECT_EQ(s.GameFileName, "Sans_Nom.CL");
+    }
+    EXPECT_TRUE(errors_.empty());
+    EXPECT_FALSE(fs::exists(dir_ / "absente.CL"));
+    EXPECT_FALSE(fs::exists(dir_ / "nulle part"));
+    EXPECT_FALSE(fs::exists(dir_ / "cible.CL"));
+    EXPECT_TRUE(fs::is_symlink(dir_ / "lien.CL"));
+}
+
 TEST_F(SavedGameTest, FolderGivenAsFileIsRejectedNotReplaced) {
     const std::string folder = (dir_ / "dossier.CL").string();
     fs::create_directory(folder);

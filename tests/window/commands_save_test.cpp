@@ -393,6 +393,21 @@ TEST_F(SaveCommandsTest, AFileFromTheCommandLineLoadsOnlyAtRest) {
     Stop();
 }
 
+// The load command's own road to a name that is gone by the time it is read (chosen in the
+// dialog, then removed): the game in memory is written under it, as a load does, and no
+// round starts without cards.
+TEST_F(SaveCommandsTest, ALoadOfAFileGoneSinceItsChoiceWritesTheGameAndStartsNoRound) {
+    Prepare();
+    const QString path = PathOf("partie disparue.CL");
+    Window->Sequencer().LoadGame(path.toStdString());
+    QTest::qWait(50);
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_TRUE(Idle());
+    EXPECT_FALSE(Game.GameOpen);
+    EXPECT_TRUE(Item("MenuNewPlay")->isEnabled());
+    EXPECT_FALSE(Item("MenuStopPlay")->isEnabled());
+}
+
 TEST_F(SaveCommandsTest, AFileGivenBeforeTheWindowIsShownLoadsOnceItHasStarted) {
     // A saved game made by another window of the same folder.
     {

@@ -7,31 +7,54 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLockFile>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QUuid>
+#include <atomic>
 #include <cerrno>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-#include <atomic>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "savedgame/SavedGame_CL.h"
+#include "window/AppSetup.h"
+#include "window/CopyRequests.h"
+#include "window/PrivateFolder.h"
 #include "window/SingleInstance.h"
+#include "window/support/CommandsDriver.h"
+#include "window/support/WindowFixture.h"
 
 namespace {
+
+// The copies this program makes and starts meet in a private folder of their own, gone
+// with it, whatever the files of killed copies they leave.
+struct OwnRuntimeFolder {
+    OwnRuntimeFolder() {
+        if (qEnvironmentVariableIsSet("CL_HOLD_LOCK")) return;  // a helper child
+        folder = std::make_unique<QTemporaryDir>();
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(folder->path()));
+    }
+    std::unique_ptr<QTemporaryDir> folder;
+} const kOwnRuntimeFolder;
 
 QString UniqueKey() {
     return QStringLiteral("corbelune-test-") + QUuid::createUuid().toString(QUuid::Id128);
@@ -55,7 +78,7 @@ QProcessEnvironment GameEnvironment(const QString& key, const QString& display =
 class GameProcess {
 public:
     GameProcess(const QString& folder, const QProcessEnvironment& env)
-        : key(SingleInstance::DefaultKey(env)) {
+        : key(SingleInstance::DefaultKey(env)), socket(SingleInstance::SocketPathFor(key, env)) {
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(folder);
         process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -76,7 +99,8 @@ public:
             process.waitForFinished(5000);
         }
     }
-    const QString key;  // the name the program listens on
+    const QString key;     // the name the program listens on
+    const QString socket;  // and its socket
     QProcess process;
 };
 
@@ -90,21 +114,27 @@ public:
     QTemporaryDir dir;
 };
 
-// The abstract socket address of key, as the program makes it.
-socklen_t AddressOf(const QString& key, sockaddr_un& address) {
-    const QByteArray name = key.toUtf8();
+// The address of a socket file, as the program makes it.
+socklen_t AddressOf(const QString& path, sockaddr_un& address) {
+    const QByteArray name = QFile::encodeName(path);
     std::memset(&address, 0, sizeof address);
     address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
-    return socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size()));
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    return socklen_t(offsetof(sockaddr_un, sun_path) + size_t(name.size()) + 1);
+}
+
+// The socket of key where the program, started with this test's environment, puts it.
+QString SocketOf(const QString& key) {
+    return SingleInstance::SocketPathFor(key, QProcessEnvironment::systemEnvironment());
 }
 
 // A client that writes to the socket by hand, whatever and whenever the test says.
 class RawClient {
 public:
-    explicit RawClient(const QString& key) : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    explicit RawClient(const QString& path)
+        : fd_(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
         sockaddr_un address;
-        const socklen_t length = AddressOf(key, address);
+        const socklen_t length = AddressOf(path, address);
         connected_ = ::connect(fd_, reinterpret_cast<const sockaddr*>(&address), length) == 0;
     }
     ~RawClient() { Close(); }
@@ -137,12 +167,13 @@ private:
     bool connected_ = false;
 };
 
-// Whether a copy listens on key, without asking it anything.
-bool Listens(const QString& key) { return RawClient(key).Connected(); }
+// Whether a copy listens on the socket, without asking it anything.
+bool Listens(const QString& path) { return RawClient(path).Connected(); }
 
 // A copy listening on a key of its own, with its signals recorded.
 struct Listener {
     Listener() : key(UniqueKey()), instance(key) {}
+    QString Socket() const { return instance.SocketPath(); }
     const QString key;
     SingleInstance instance;
     QSignalSpy raised{&instance, &SingleInstance::RaiseRequested};
@@ -206,31 +237,244 @@ TEST(SingleInstanceHelper, HoldTheLockUntilKilled) {
     QThread::sleep(60);
 }
 
+namespace {
+
+// A process of the test's own program that holds a start-up lock until it is killed.
+class LockHolder {
+public:
+    explicit LockHolder(const QString& path) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("CL_HOLD_LOCK"), path);
+        process_.setProcessEnvironment(env);
+        process_.start(
+            QCoreApplication::applicationFilePath(),
+            {QStringLiteral("--gtest_filter=SingleInstanceHelper.HoldTheLockUntilKilled")});
+        QByteArray said;
+        locked_ =
+            QTest::qWaitFor(
+                [&] {
+                    process_.waitForReadyRead(50);
+                    said += process_.readAllStandardOutput();
+                    return said.contains("locked") || process_.state() == QProcess::NotRunning;
+                },
+                20000) &&
+            said.contains("locked");
+    }
+    ~LockHolder() { Kill(); }
+    bool Locked() const { return locked_; }
+    // As a crash: the lock file stays.
+    void Kill() {
+        if (process_.state() == QProcess::NotRunning) return;
+        process_.kill();
+        process_.waitForFinished(5000);
+    }
+
+private:
+    QProcess process_;
+    bool locked_ = false;
+};
+
+}  // namespace
+
 TEST(SingleInstance, AStaleLockLeftByACrashedCopyDoesNotBlockTheStart) {
     const QString key = UniqueKey();
-    const QString lockPath = QDir::temp().filePath(key + QStringLiteral(".lock"));
-    QProcess crashed;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CL_HOLD_LOCK"), lockPath);
-    crashed.setProcessEnvironment(env);
-    crashed.start(QCoreApplication::applicationFilePath(),
-                  {QStringLiteral("--gtest_filter=SingleInstanceHelper.HoldTheLockUntilKilled")});
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            crashed.waitForReadyRead(50);
-            return crashed.readAllStandardOutput().contains("locked") || !crashed.isOpen();
-        },
-        20000));
-    crashed.kill();
-    ASSERT_TRUE(crashed.waitForFinished(5000));
+    const QString lockPath = QFileInfo(SocketOf(key)).dir().filePath(key + QStringLiteral(".lock"));
+    LockHolder crashed(lockPath);
+    ASSERT_TRUE(crashed.Locked());
+    crashed.Kill();
     ASSERT_TRUE(QFile::exists(lockPath));  // left behind
 
     SingleInstance instance(key);
+    instance.SetLockTimeout(30000);
     QElapsedTimer clock;
     clock.start();
     EXPECT_FALSE(instance.AnotherCopyRuns());
     EXPECT_TRUE(instance.Listening());
-    EXPECT_LT(clock.elapsed(), 4000);  // below the lock's 5 s wait: taken over at once
+    EXPECT_LT(clock.elapsed(), 15000);  // well below the lock's wait: taken over at once
+}
+
+// Whatever another user (or a crash) made beforehand where a copy might look neither
+// delays the start nor takes the service: the lock and the socket go to a folder of this
+// user alone, the session's own when it is one, else one the program makes and checks, and
+// a socket file that nobody listens on is replaced.
+TEST(SingleInstance, WhatOthersMadeBeforehandNeitherDelaysTheStartNorTakesTheService) {
+    enum class Lands { Runtime, Shared, Cache };
+    struct Scratch {
+        QTemporaryDir root;
+        QString Path(const QString& name) const { return QDir(root.path()).filePath(name); }
+        QString run = Path(QStringLiteral("run")), tmp = Path(QStringLiteral("tmp")),
+                cache = Path(QStringLiteral("cache")),
+                shared = QDir(tmp).filePath(QStringLiteral("corbelune-%1").arg(::geteuid()));
+        std::vector<std::unique_ptr<LockHolder>> holders;
+        std::vector<int> sockets;
+        bool runtimeSet = true;
+        Scratch() {
+            // A shared temporary folder as the system's: everyone may make names in it.
+            EXPECT_TRUE(QDir().mkpath(tmp));
+            EXPECT_EQ(::chmod(QFile::encodeName(tmp).constData(), 01777), 0);
+        }
+        ~Scratch() {
+            for (int fd : sockets) ::close(fd);
+        }
+        void Hold(const QString& lock) {
+            holders.push_back(std::make_unique<LockHolder>(lock));
+            EXPECT_TRUE(holders.back()->Locked());
+        }
+        // A socket bound at path, listening or not, that never accepts.
+        void Bind(const sockaddr_un& address, socklen_t length, bool listening) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+            if (listening) {
+                EXPECT_EQ(::listen(fd, 8), 0);
+            }
+            sockets.push_back(fd);
+        }
+        void Folder(const QString& path, QFile::Permissions rights) {
+            EXPECT_TRUE(QDir().mkpath(path));
+            EXPECT_TRUE(QFile::setPermissions(path, rights));
+        }
+    };
+    const QFile::Permissions kPrivate = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QFile::Permissions kOpen = QFile::Permissions(0x7777);  // every right of everyone
+    const auto lockIn = [](const QString& folder, const QString& key) {
+        return QDir(folder).filePath(key + QStringLiteral(".lock"));
+    };
+    const auto touch = [](const QString& path) {
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    };
+    struct Case {
+        const char* name;
+        std::function<void(Scratch&, const QString& key)> prepare;
+        Lands lands;
+        bool rootOnly = false;
+    };
+    const std::vector<Case> cases = {
+        {"a live lock on the shared temporary folder's name of old",
+         [&](Scratch& s, const QString& key) {
+             s.runtimeSet = false;
+             s.Hold(lockIn(s.tmp, key));
+         },
+         Lands::Shared},
+        {"the abstract socket name of old taken",
+         [&](Scratch& s, const QString& key) {
+             s.runtimeSet = false;
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const QByteArray name = key.toUtf8();
+             std::memcpy(address.sun_path + 1, name.constData(), size_t(name.size()));
+             s.Bind(address, socklen_t(offsetof(sockaddr_un, sun_path) + 1 + size_t(name.size())),
+                    true);
+         },
+         Lands::Shared},
+        {"a session folder others may write in, a live lock and a file inside",
+         [&](Scratch& s, const QString& key) {
+             s.Folder(s.run, kOpen);
+             s.Hold(lockIn(s.run, key));
+             touch(QDir(s.run).filePath(key + QStringLiteral(".socket")));
+         },
+         Lands::Shared},
+        {"a session folder that is a link",
+         [&](Scratch& s, const QString& key) {
+             const QString target = s.Path(QStringLiteral("ailleurs"));
+             s.Folder(target, kPrivate);
+             s.Hold(lockIn(target, key));
+             EXPECT_TRUE(QFile::link(target, s.run));
+         },
+         Lands::Shared},
+        {"the shared folder's name a link",
+         [&](Scratch& s, const QString& key) {
+             s.runtimeSet = false;
+             const QString target = s.Path(QStringLiteral("ailleurs"));
+             s.Folder(target, kPrivate);
+             s.Hold(lockIn(target, key));
+             EXPECT_TRUE(QFile::link(target, s.shared));
+         },
+         Lands::Cache},
+        {"the shared folder open to others, a live lock inside",
+         [&](Scratch& s, const QString& key) {
+             s.runtimeSet = false;
+             s.Folder(s.shared, kOpen);
+             s.Hold(lockIn(s.shared, key));
+         },
+         Lands::Cache},
+        {"a file in the shared folder's place",
+         [&](Scratch& s, const QString&) {
+             s.runtimeSet = false;
+             touch(s.shared);
+         },
+         Lands::Cache},
+        {"the shared folder another user's, a live lock inside",
+         [&](Scratch& s, const QString& key) {
+             s.runtimeSet = false;
+             s.Folder(s.shared, kPrivate);
+             s.Hold(lockIn(s.shared, key));
+             EXPECT_EQ(::chown(QFile::encodeName(s.shared).constData(), 65534, 65534), 0);
+         },
+         Lands::Cache, true},
+        {"the session folder another user's",
+         [&](Scratch& s, const QString& key) {
+             s.Folder(s.run, kPrivate);
+             s.Hold(lockIn(s.run, key));
+             EXPECT_EQ(::chown(QFile::encodeName(s.run).constData(), 65534, 65534), 0);
+         },
+         Lands::Shared, true},
+        {"a socket left by a copy that crashed",
+         [&](Scratch& s, const QString& key) {
+             s.Folder(s.run, kPrivate);
+             sockaddr_un address;
+             const socklen_t length =
+                 AddressOf(QDir(s.run).filePath(key + QStringLiteral(".socket")), address);
+             s.Bind(address, length, false);  // its file stays, nobody listens
+         },
+         Lands::Runtime},
+        {"a plain file in the socket's place",
+         [&](Scratch& s, const QString& key) {
+             s.Folder(s.run, kPrivate);
+             touch(QDir(s.run).filePath(key + QStringLiteral(".socket")));
+         },
+         Lands::Runtime},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.rootOnly && ::geteuid() != 0) continue;  // only root can give a folder away
+        const QString key = UniqueKey();
+        Scratch scratch;
+        c.prepare(scratch, key);
+        QProcessEnvironment env;
+        if (scratch.runtimeSet) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), scratch.run);
+        env.insert(QStringLiteral("TMPDIR"), scratch.tmp);
+        env.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.cache);
+
+        SingleInstance first(key, env);
+        first.SetLockTimeout(20000);
+        QSignalSpy opened(&first, &SingleInstance::OpenRequested);
+        QElapsedTimer clock;
+        clock.start();
+        EXPECT_FALSE(first.AnotherCopyRuns());
+        EXPECT_LT(clock.elapsed(), 10000);  // a held lock would have held it 20 s
+        ASSERT_TRUE(first.Listening());
+        const QString folder = QFileInfo(first.SocketPath()).path();
+        EXPECT_TRUE(IsPrivateFolder(folder, ::geteuid())) << folder.toStdString();
+        switch (c.lands) {
+            case Lands::Runtime:
+                EXPECT_EQ(folder.toStdString(), scratch.run.toStdString());
+                break;
+            case Lands::Shared:
+                EXPECT_EQ(folder.toStdString(), scratch.shared.toStdString());
+                break;
+            case Lands::Cache:
+                EXPECT_EQ(QFileInfo(folder).path().toStdString(), scratch.cache.toStdString());
+                break;
+        }
+        EXPECT_EQ(first.SocketPath().toStdString(),
+                  SingleInstance::SocketPathFor(key, env).toStdString());
+
+        SingleInstance later(key, env);
+        later.SetLockTimeout(20000);
+        EXPECT_TRUE(later.AnotherCopyRuns(QStringLiteral("/tmp/partie.CL")));
+        EXPECT_TRUE(opened.count() == 1 || opened.wait(5000));
+    }
 }
 
 TEST(SingleInstance, TheRealProgramStartedTwiceKeepsOneWindow) {
@@ -238,7 +482,7 @@ TEST(SingleInstance, TheRealProgramStartedTwiceKeepsOneWindow) {
     const QString key = UniqueKey();
     GameProcess first(folder.dir.path(), GameEnvironment(key));
     ASSERT_TRUE(first.process.waitForStarted(5000)) << first.process.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.socket); }, 20000));
 
     GameProcess second(folder.dir.path(), GameEnvironment(key));
     ASSERT_TRUE(second.process.waitForFinished(10000));
@@ -305,7 +549,7 @@ TEST(SingleInstance, TheRealProgramOnAnotherDisplayRunsItsOwnGame) {
     const QString key = UniqueKey();
     GameProcess first(folder.dir.path(), GameEnvironment(key, QStringLiteral(":91")));
     ASSERT_TRUE(first.process.waitForStarted(5000)) << first.process.errorString().toStdString();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.key); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Listens(first.socket); }, 20000));
     QSignalSpy firstEnded(&first.process, &QProcess::finished);
 
     // The same user on another display: no hand-over, a copy of its own that
@@ -314,7 +558,7 @@ TEST(SingleInstance, TheRealProgramOnAnotherDisplayRunsItsOwnGame) {
     ASSERT_TRUE(second.process.waitForStarted(5000)) << second.process.errorString().toStdString();
     EXPECT_NE(second.key.toStdString(), first.key.toStdString());
     EXPECT_TRUE(QTest::qWaitFor(
-        [&] { return Listens(second.key) || second.process.state() == QProcess::NotRunning; },
+        [&] { return Listens(second.socket) || second.process.state() == QProcess::NotRunning; },
         20000));
     QTest::qWait(200);
     EXPECT_EQ(second.process.state(), QProcess::Running);
@@ -372,7 +616,7 @@ TEST(SingleInstance, ALineFromAnotherUserIsNotHeard) {
     ASSERT_FALSE(first.instance.AnotherCopyRuns());
     ASSERT_TRUE(first.instance.Listening());
 
-    RawClient stranger(first.key);
+    RawClient stranger(first.Socket());
     ASSERT_TRUE(stranger.Connected());
     stranger.Send("raise\n");
     EXPECT_TRUE(QTest::qWaitFor([&] { return stranger.ClosedByPeer(); }, 5000));
@@ -384,17 +628,17 @@ TEST(SingleInstance, ALineFromAnotherUserIsNotHeard) {
 
     // The same line from a trusted user is heard: the check, not the client, refused it.
     first.instance.SetTrustedUid(::getuid());
-    RawClient own(first.key);
+    RawClient own(first.Socket());
     own.Send("raise\n");
     EXPECT_TRUE(first.raised.wait(5000));
 }
 
-// A listener of another user on the name is no copy of ours: the later copy tells
-// it nothing (not even the file name), does not end, and runs without the service.
+// A listener of another user on the name (where only root could put one) is no copy of
+// ours: the later copy tells it nothing (not even the file name) and takes the name back.
 TEST(SingleInstance, AListenerOfAnotherUserIsToldNothing) {
     const QString key = UniqueKey();
     sockaddr_un address;
-    const socklen_t length = AddressOf(key, address);
+    const socklen_t length = AddressOf(SocketOf(key), address);
     const int squatter = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     ASSERT_EQ(::bind(squatter, reinterpret_cast<const sockaddr*>(&address), length), 0);
     ASSERT_EQ(::listen(squatter, 8), 0);
@@ -402,7 +646,8 @@ TEST(SingleInstance, AListenerOfAnotherUserIsToldNothing) {
     SingleInstance later(key);
     later.SetTrustedUid(::getuid() + 1);
     EXPECT_FALSE(later.AnotherCopyRuns(QStringLiteral("/home/joueur/secret.CL")));
-    EXPECT_FALSE(later.Listening());  // the name is taken
+    EXPECT_TRUE(later.Listening());
+    EXPECT_TRUE(Listens(later.SocketPath()));
 
     // It did connect, and closed without a byte.
     int connections = 0;
@@ -415,82 +660,34 @@ TEST(SingleInstance, AListenerOfAnotherUserIsToldNothing) {
     ::close(squatter);
 }
 
-// The same, with a child process that really is another user (root only).
-TEST(SingleInstance, AProgramOfAnotherRealUserIsNeitherHeardNorTold) {
+// A program that really is another user (root only) can neither reach the socket of a
+// running copy nor put one of its own in its place.
+TEST(SingleInstance, AProgramOfAnotherRealUserCannotReachTheSocket) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can start a program as another user";
     constexpr uid_t kNobody = 65534;
-    const auto waitForChild = [](pid_t child) {
-        int status = -1;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    };
-    // The child only makes system calls: no allocation after a fork in a program with threads.
-    const auto becomeNobody = [] {
+    Listener first;
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    sockaddr_un address;
+    const socklen_t length = AddressOf(first.Socket(), address);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only system calls: no allocation after a fork in a program with threads.
         if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(10);
-    };
-
-    {  // it writes to our listener, which closes the connection unread
-        Listener first;
-        ASSERT_FALSE(first.instance.AnotherCopyRuns());
-        sockaddr_un address;
-        const socklen_t length = AddressOf(first.key, address);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            becomeNobody();
-            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) != 0) ::_exit(11);
-            if (::send(fd, "raise\n", 6, MSG_NOSIGNAL) != 6) ::_exit(12);
-            // Closed with its line unread: the end of the stream, or a reset.
-            pollfd entry{fd, POLLIN, 0};
-            char byte;
-            if (::poll(&entry, 1, 10000) != 1) ::_exit(13);
-            const ssize_t got = ::recv(fd, &byte, 1, 0);
-            ::_exit(got == 0 || (got < 0 && errno == ECONNRESET) ? 0 : 14);
-        }
-        EXPECT_EQ(waitForChild(child), 0);
-        QTest::qWait(100);
-        EXPECT_EQ(first.raised.count(), 0);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), length) == 0) ::_exit(11);
+        if (errno != EACCES) ::_exit(12);
+        if (::unlink(address.sun_path) == 0 || errno != EACCES) ::_exit(13);
+        const int squatter = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(squatter, reinterpret_cast<const sockaddr*>(&address), length) == 0) ::_exit(14);
+        ::_exit(errno == EACCES ? 0 : 15);
     }
-    {  // it took our name: we connect, send nothing, and run without the service
-        const QString key = UniqueKey();
-        sockaddr_un address;
-        const socklen_t length = AddressOf(key, address);
-        int ready[2], done[2];  // the child listens; the parent is done
-        ASSERT_EQ(::pipe(ready), 0);
-        ASSERT_EQ(::pipe(done), 0);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            becomeNobody();
-            ::close(done[1]);
-            const int squatter = ::socket(AF_UNIX, SOCK_STREAM, 0);
-            if (::bind(squatter, reinterpret_cast<const sockaddr*>(&address), length) != 0 ||
-                ::listen(squatter, 8) != 0)
-                ::_exit(11);
-            if (::write(ready[1], "y", 1) != 1) ::_exit(12);
-            int connections = 0;
-            for (;;) {
-                pollfd entries[2] = {{squatter, POLLIN, 0}, {done[0], POLLIN, 0}};
-                if (::poll(entries, 2, 20000) <= 0) ::_exit(15);
-                if (!(entries[0].revents & POLLIN)) break;  // none queued, and the parent is done
-                const int fd = ::accept(squatter, nullptr, nullptr);
-                char buffer[256];
-                if (::recv(fd, buffer, sizeof buffer, 0) != 0) ::_exit(13);  // told something
-                ::close(fd);
-                ++connections;
-            }
-            ::_exit(connections > 0 ? 0 : 14);
-        }
-        ::close(done[0]);
-        char byte;
-        ASSERT_EQ(::read(ready[0], &byte, 1), 1);
-        ::close(ready[0]);
-        ::close(ready[1]);
-        SingleInstance later(key);
-        EXPECT_FALSE(later.AnotherCopyRuns(QStringLiteral("/home/joueur/secret.CL")));
-        EXPECT_FALSE(later.Listening());
-        ::close(done[1]);
-        EXPECT_EQ(waitForChild(child), 0);
-    }
+    int status = -1;
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return ::waitpid(child, &status, WNOHANG) == child; }, 20000));
+    EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0);
+    SingleInstance later(first.key);
+    EXPECT_TRUE(later.AnotherCopyRuns());
+    EXPECT_TRUE(first.raised.count() == 1 || first.raised.wait(5000));
 }
 
 // A client that connects and says nothing, or says it a little at a time, never
@@ -501,7 +698,7 @@ TEST(SingleInstance, SlowAndSilentClientsDoNotHoldTheListenerUp) {
     first.instance.SetSilenceTimeout(60000);
     ASSERT_FALSE(first.instance.AnotherCopyRuns());
 
-    RawClient silent(first.key);
+    RawClient silent(first.Socket());
     ASSERT_TRUE(silent.Connected());
     QTest::qWait(50);
     SingleInstance later(first.key);
@@ -519,7 +716,7 @@ TEST(SingleInstance, SlowAndSilentClientsDoNotHoldTheListenerUp) {
         SCOPED_TRACE(line.front().toStdString());
         const int opened = int(first.opened.count());
         first.raised.clear();
-        RawClient slow(first.key);
+        RawClient slow(first.Socket());
         for (const QByteArray& piece : line) {
             ASSERT_TRUE(slow.Send(piece));
             QTest::qWait(30);
@@ -540,11 +737,11 @@ TEST(SingleInstance, SlowAndSilentClientsDoNotHoldTheListenerUp) {
     // and is read when one of them goes.
     std::vector<std::unique_ptr<RawClient>> crowd;
     for (int i = 1; i < SingleInstance::kMaxConnections; ++i) {  // `silent` is one
-        crowd.push_back(std::make_unique<RawClient>(first.key));
+        crowd.push_back(std::make_unique<RawClient>(first.Socket()));
         QTest::qWait(10);
     }
     first.raised.clear();
-    RawClient waiting(first.key);
+    RawClient waiting(first.Socket());
     ASSERT_TRUE(waiting.Send("raise\n"));
     QTest::qWait(300);
     EXPECT_EQ(first.raised.count(), 0);
@@ -553,7 +750,7 @@ TEST(SingleInstance, SlowAndSilentClientsDoNotHoldTheListenerUp) {
 
     // A silent client is closed when its time is up.
     first.instance.SetSilenceTimeout(200);
-    RawClient idle(first.key);
+    RawClient idle(first.Socket());
     EXPECT_TRUE(QTest::qWaitFor([&] { return idle.ClosedByPeer(); }, 10000));
 }
 
@@ -581,7 +778,7 @@ TEST(SingleInstance, ALineLongerThanTheLimitIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bytes.size());
         first.opened.clear();
-        RawClient client(first.key);
+        RawClient client(first.Socket());
         client.Send(c.bytes);
         EXPECT_TRUE(QTest::qWaitFor([&] { return client.ClosedByPeer(); }, 5000));
         QTest::qWait(50);
@@ -598,7 +795,7 @@ TEST(SingleInstance, TheLineIsWrittenWholeAndAListenerThatGoesIsNoCopy) {
         SCOPED_TRACE(readAll ? "read to the end" : "gone after 1000 bytes");
         const QString key = UniqueKey();
         sockaddr_un address;
-        const socklen_t length = AddressOf(key, address);
+        const socklen_t length = AddressOf(SocketOf(key), address);
         const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
         ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), length), 0);
         ASSERT_EQ(::listen(listener, 8), 0);
@@ -623,6 +820,7 @@ TEST(SingleInstance, TheLineIsWrittenWholeAndAListenerThatGoesIsNoCopy) {
         stop = true;
         reader.join();
         ::close(listener);
+        ::unlink(address.sun_path);
         if (readAll) {
             EXPECT_TRUE(runs);
             ASSERT_EQ(received.size(), 1u);
@@ -633,4 +831,184 @@ TEST(SingleInstance, TheLineIsWrittenWholeAndAListenerThatGoesIsNoCopy) {
             EXPECT_GE(received.size(), 1u);
         }
     }
+}
+
+// Requests from other copies come one at a time from the event loop: a receiver that opens a
+// box for a request never sees the next one inside it, and what arrives meanwhile waits in a
+// short queue, the oldest dropped, so a flood costs a few answers at most.
+TEST(SingleInstance, RequestsAreAnsweredOneAtATimeNeverInsideABox) {
+    Listener first;
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    int depth = 0, deepest = 0;
+    std::vector<QString> answered;
+    std::atomic<bool> sent{false};
+    QObject::connect(&first.instance, &SingleInstance::OpenRequested, [&](const QString& name) {
+        answered.push_back(name);
+        deepest = std::max(deepest, ++depth);
+        QMessageBox box(QMessageBox::NoIcon, QStringLiteral("test"), name);
+        QTimer::singleShot(0, &box, [&] {
+            // Closed once the flood is in: each box would otherwise hold the one before it.
+            QTimer* const closer = new QTimer(&box);
+            QObject::connect(closer, &QTimer::timeout, &box, [&] {
+                if (sent) box.done(0);
+            });
+            closer->start(20);
+        });
+        box.exec();
+        --depth;
+    });
+    constexpr int kFlood = 40;
+    std::thread flood([&] {
+        for (int i = 0; i < kFlood; ++i) {
+            RawClient client(first.Socket());
+            client.Send(SingleInstance::OpenMessage(QStringLiteral("/tmp/%1.CL").arg(i)));
+        }
+        sent = true;
+    });
+    // Every line read, then every answer given.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 30000));
+    flood.join();
+    QTest::qWait(300);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return depth == 0 && !QApplication::activeModalWidget(); }, 30000));
+    QTest::qWait(100);
+    EXPECT_EQ(deepest, 1);
+    ASSERT_FALSE(answered.empty());
+    EXPECT_LE(answered.size(), size_t(1 + SingleInstance::kMaxPending));
+    EXPECT_EQ(answered.back().toStdString(),
+              QStringLiteral("/tmp/%1.CL").arg(kFlood - 1).toStdString());
+}
+
+// A request that comes while any dialog is open waits for it to close (a game loaded behind
+// the settings dialog would be changed by it); only the call to come forward goes through.
+TEST(SingleInstance, ARequestWaitsForTheOpenDialogToClose) {
+    Listener first;
+    ASSERT_FALSE(first.instance.AnotherCopyRuns());
+    std::vector<std::string> events;
+    QObject::connect(&first.instance, &SingleInstance::RaiseRequested,
+                     [&] { events.push_back("raise"); });
+    QObject::connect(&first.instance, &SingleInstance::OpenRequested,
+                     [&](const QString& name) { events.push_back(name.toStdString()); });
+    QDialog dialog;
+    QTimer::singleShot(0, &dialog, [&] {
+        SingleInstance later(first.key);
+        EXPECT_TRUE(later.AnotherCopyRuns(QStringLiteral("/tmp/pendant.CL")));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !events.empty(); }, 5000));
+        QTest::qWait(200);
+        events.push_back("dialog closed");
+        dialog.done(0);
+    });
+    dialog.exec();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return events.size() >= 3; }, 5000));
+    const std::vector<std::string> expected = {"raise", "dialog closed", "/tmp/pendant.CL"};
+    EXPECT_EQ(events, expected);
+}
+
+namespace {
+
+// The real window at rest, served by a listener as the program serves other copies.
+class OutsideRequestsTest : public WindowTest {
+protected:
+    void SetUp() override {
+        WindowTest::SetUp();
+        MakeWindow();
+        ASSERT_FALSE(listener.instance.AnotherCopyRuns());
+        ServeOtherCopies(listener.instance, *Window);
+    }
+    QString PathOf(const QString& name) const { return QDir(Folder->Path()).filePath(name); }
+    std::vector<QMessageBox*> VisibleBoxes() const {
+        std::vector<QMessageBox*> boxes;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible())
+                boxes.push_back(box);
+        return boxes;
+    }
+    void ExpectAtRest() {
+        EXPECT_TRUE(TableAtRest(*Window));
+        EXPECT_FALSE(Game.GameOpen);
+        EXPECT_EQ(Settings.GameFileName, "Sans_Nom.CL");
+        for (const auto& seat : Game.Seats) EXPECT_TRUE(seat.Hand.Empty());
+    }
+    Listener listener;
+};
+
+}  // namespace
+
+// A saved game named on the command line (the window is told directly, as main does) or by
+// another copy that does not exist: a box names it, nothing is written and nothing starts.
+TEST_F(OutsideRequestsTest, AMissingFileIsNamedNotWrittenAndStartsNothing) {
+    QFile::link(PathOf(QStringLiteral("cible absente.CL")), PathOf(QStringLiteral("lien.CL")));
+    const QStringList names = {
+        PathOf(QStringLiteral("absente.CL")), PathOf(QStringLiteral("nulle part/absente.CL")),
+        PathOf(QStringLiteral("lien.CL")),  // a link to nothing
+    };
+    for (const bool fromAnotherCopy : {false, true}) {
+        for (const QString& name : names) {
+            SCOPED_TRACE((fromAnotherCopy ? "another copy: " : "command line: ") +
+                         name.toStdString());
+            ModalCounter modals;  // a box that waits is none of ours: closed and counted
+            if (fromAnotherCopy) {
+                SingleInstance later(listener.key);
+                ASSERT_TRUE(later.AnotherCopyRuns(name));
+            } else {
+                Window->OpenGameFile(name);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !VisibleBoxes().empty(); }, 5000));
+            QTest::qWait(50);
+            EXPECT_EQ(modals.Count, 0) << modals.LastTitle.toStdString();
+            const std::vector<QMessageBox*> boxes = VisibleBoxes();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0]->text().toStdString(),
+                      QStringLiteral("Le fichier %1 est introuvable.").arg(name).toStdString());
+            EXPECT_EQ(boxes[0]->windowTitle().toStdString(), kApplicationTitle);
+            EXPECT_FALSE(QFileInfo::exists(name));
+            EXPECT_FALSE(QFileInfo::exists(PathOf(QStringLiteral("cible absente.CL"))));
+            EXPECT_TRUE(QFileInfo(PathOf(QStringLiteral("lien.CL"))).isSymLink());
+            ExpectAtRest();
+            boxes[0]->close();
+        }
+    }
+}
+
+// The fault behind a crash: at rest, every refused file was answered by a box whose own loop
+// read the next request, one box inside the other until the stack ran out. A flood now finds
+// one box, which tells of the last file refused.
+TEST_F(OutsideRequestsTest, AFloodOfRefusedFilesIsAnsweredByOneBox) {
+    const QString bad = PathOf(QStringLiteral("abimée.CL"));
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("pas une partie");
+    }
+    std::atomic<bool> sent{false};
+    size_t mostBoxes = 0;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        mostBoxes = std::max(mostBoxes, VisibleBoxes().size());
+        // Boxes stacked by the fault are closed once the flood is in, so that the test ends.
+        if (sent)
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                modal->done(0);
+    });
+    watch.start(2);
+    constexpr int kFlood = 30;
+    std::thread flood([&] {
+        for (int i = 0; i < kFlood; ++i) {
+            RawClient client(listener.Socket());
+            client.Send(SingleInstance::OpenMessage(bad));
+        }
+        sent = true;
+    });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sent.load(); }, 30000));
+    flood.join();
+    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, 30000));
+    QTest::qWait(100);
+    watch.stop();
+    EXPECT_EQ(mostBoxes, 1u);
+    const std::vector<QMessageBox*> boxes = VisibleBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0]->text().toStdString(), InvalidGameMessage(bad.toStdString()));
+    ExpectAtRest();
+    boxes[0]->close();
 }
