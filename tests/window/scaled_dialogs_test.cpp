@@ -1,9 +1,11 @@
-// The dialogs the table opens take the keyboard alike at the design size and drawn larger: the
-// same keys move the focus over the same controls, draw it, and change the same settings.
+// The dialogs the table opens, alike at the design size and drawn larger: the same keys move
+// the focus over the same controls, draw it, and change the same settings; the scores dialog
+// has one look from every road.
 #include <QAbstractButton>
 #include <QApplication>
 #include <QGraphicsProxyWidget>
 #include <QGraphicsView>
+#include <QLabel>
 #include <QTest>
 #include <QWindow>
 #include <functional>
@@ -230,6 +232,63 @@ TEST_F(DialogKeysTest, TheTablesOtherDialogsTakeTheSameKeysScaled) {
         EXPECT_EQ(scaled.Focus, design.Focus);
         EXPECT_EQ(scaled.Closed, design.Closed);
         EXPECT_EQ(scaled.Result, design.Result);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// What makes a dialog's look: its size, the font of each text, its picture.
+struct Look {
+    QSize Size;
+    std::vector<std::string> Fonts;
+    QImage Picture;
+};
+
+Look LookOf(QDialog& dialog) {
+    Look look{dialog.size(), {}, dialog.grab().toImage()};
+    for (QWidget* w : Controls(dialog)) {
+        QString text;
+        if (auto* label = qobject_cast<QLabel*>(w)) text = label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(w)) text = button->text();
+        if (!text.isEmpty())
+            look.Fonts.push_back((text + " : " + w->font().toString()).toStdString());
+    }
+    return look;
+}
+
+// One scores dialog, one look: from the menu and between two rounds the same size, the same
+// fonts and the same picture, at the design size and drawn larger.
+TEST_F(WindowTest, TheScoresLookTheSameFromTheMenuAndBetweenRounds) {
+    MakeWindow();
+    Game.Seats[kNorth].Points = 1350;
+    for (const QSize size : {kDesignWindow, kDoubleWindow}) {
+        ResizeWindow(*Window, size);
+        SCOPED_TRACE(Window->TableScale());
+        Look fromMenu, betweenRounds;
+        OnNextModal<TFormScore>([&](TFormScore& scores) {
+            fromMenu = LookOf(scores);
+            scores.accept();
+        });
+        Window->VisuScoresClick();
+        // The road the game takes after a round: the dialog opens and the table goes on.
+        Window->SequencerView().ShowScores();
+        TFormScore* shown = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shown = qobject_cast<TFormScore*>(QApplication::activeModalWidget());
+                return shown && shown->isVisible();
+            },
+            5000));
+        betweenRounds = LookOf(*shown);
+        shown->accept();
+        EXPECT_EQ(betweenRounds.Size, fromMenu.Size);
+        EXPECT_EQ(betweenRounds.Fonts, fromMenu.Fonts);
+        EXPECT_FALSE(fromMenu.Fonts.empty());
+        EXPECT_EQ(betweenRounds.Picture, fromMenu.Picture);
+        // Drawn at the table's scale.
+        EXPECT_NEAR(fromMenu.Size.width(), TFormScore::kClientWidth * Window->TableScale(), 1);
     }
 }
 
