@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QStatusBar>
+#include <memory>
 #include <utility>
 
 #include "cards/Textures.h"
@@ -183,10 +184,15 @@ int TForm_CL::RoundsOfCurrentGame() const {
     return shown ? Statistics_->CurrentRounds() : 0;
 }
 
+TFormScore* TForm_CL::CreateScoresDialog() {
+    auto* scores = new TFormScore(this, Game, Settings, RoundsOfCurrentGame());
+    ScaleDialog(*scores, TableScale());
+    return scores;
+}
+
 void TForm_CL::VisuScoresClick() {
-    TFormScore scores(this, Game, Settings, RoundsOfCurrentGame());
-    ScaleDialog(scores, TableScale());
-    scores.exec();
+    const std::unique_ptr<TFormScore> scores(CreateScoresDialog());
+    scores->exec();
 }
 
 void TForm_CL::VisuTalonClick() {

@@ -35,6 +35,7 @@ class SystemMenu;
 class TAttribForm;
 class TCardDisplay;
 class TDisplayLG;
+class TFormScore;
 class TFormTalon;
 class THelpWindow;
 class TSequencerView;
@@ -135,6 +136,9 @@ public:
     GameRecorder& Statistics() { return *Statistics_; }
     // The rounds of the game in progress for the scores dialog (0: no game).
     int RoundsOfCurrentGame() const;
+    // The scores dialog of this window at the table's scale: the same from the menu and
+    // between rounds. The caller shows it and deletes it.
+    TFormScore* CreateScoresDialog();
     // The talon viewer, modal, from the menu or the talon picture.
     void ShowTalonViewer();
     // A talon viewer of this window; autoClose: after a deal, closing by itself.

@@ -64,8 +64,7 @@ void TSequencerView::ShowTalonViewer() {
 }
 
 void TSequencerView::ShowScores() {
-    OpenAnswering<&GameSequencer::ScoresClosed>(new TFormScore(
-        &window_, window_.GameState(), window_.SettingsRecord(), window_.RoundsOfCurrentGame()));
+    OpenAnswering<&GameSequencer::ScoresClosed>(window_.CreateScoresDialog());
 }
 
 void TSequencerView::AskStopQuestion() {
