@@ -62,31 +62,14 @@ QRadioButton* Radio(const char* name, const char* text, QWidget* parent, int lef
     return Place(button, left, top);
 }
 
-// The chosen button of a group is written in blue, the others in the dialog's own colours; a
-// disabled one is greyed whatever it shows. With the usual choices (classic stakes, 1000
-// points) the first of each group is the blue one.
-void ShowChosenInBlue(const std::vector<QRadioButton*>& group) {
-    for (QRadioButton* button : group) {
-        if (!button->isChecked()) {
-            button->setPalette(QPalette());
-            continue;
-        }
-        QPalette palette = button->palette();
-        for (auto state : {QPalette::Active, QPalette::Inactive}) {
-            palette.setColor(state, QPalette::WindowText, Qt::blue);
-            palette.setColor(state, QPalette::ButtonText, Qt::blue);
-        }
-        button->setPalette(palette);
+// The first choice of each group is written in blue; greyed like the others when disabled.
+void MakeBlue(QWidget* widget) {
+    QPalette palette = widget->palette();
+    for (auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::WindowText, Qt::blue);
+        palette.setColor(group, QPalette::ButtonText, Qt::blue);
     }
-}
-
-template <std::size_t N>
-void BlueFollowsTheChoice(const std::array<QRadioButton*, N>& buttons) {
-    const std::vector<QRadioButton*> group(buttons.begin(), buttons.end());
-    for (QRadioButton* button : group)
-        QObject::connect(button, &QRadioButton::toggled, button,
-                         [group] { ShowChosenInBlue(group); });
-    ShowChosenInBlue(group);
+    widget->setPalette(palette);
 }
 
 // A delay bar draws its ticks close to its groove, as a track bar does, so that the
@@ -323,7 +306,7 @@ void TFormConfig::BuildGamePage(QWidget* page) {
     Mises = {Radio("Mise1", "Mise classique", GroupBox1, 16, 20),
              Radio("Mise2", "2 fois la mise ", GroupBox1, 16, 44),
              Radio("Mise3", "4 fois la mise ", GroupBox1, 16, 68)};
-    BlueFollowsTheChoice(Mises);
+    MakeBlue(Mises[0]);
 
     GroupBox4 = new QGroupBox(QString::fromUtf8(" Gain de départ "), frame);
     GroupBox4->setObjectName("GroupBox4");
@@ -332,7 +315,7 @@ void TFormConfig::BuildGamePage(QWidget* page) {
               Radio("Point2", "2000 points", GroupBox4, 20, 44),
               Radio("Point3", "4000 points", GroupBox4, 20, 68),
               Radio("Point4", "8000 points", GroupBox4, 20, 92)};
-    BlueFollowsTheChoice(Points);
+    MakeBlue(Points[0]);
 }
 
 void TFormConfig::BuildDisplayPage(QWidget* page) {

@@ -17,7 +17,6 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
-#include <string>
 #include <vector>
 
 #include "cards/DeckCatalog.h"
@@ -334,52 +333,6 @@ TEST_F(ConfigDialogTest, GrabbedPictureShowsPreviewAndBlueChoices) {
         page0.save(QString::fromUtf8(out) + "/config_page0.png");
         page1.save(QString::fromUtf8(out) + "/config_page1.png");
     }
-}
-
-// Blue marks the choice of each group: it moves with the check, by mouse or by keyboard, and
-// leaves the button checked before, whatever the first choice was.
-TEST_F(ConfigDialogTest, OnlyTheChosenRadioOfEachGroupIsBlue) {
-    settings_.StakeMultiplier = 4;
-    settings_.StartPointsChoice = 2;
-    auto form = Open(TFormConfig::kGamePage);
-    const char* const names[] = {"Mise1", "Mise2", "Mise3", "Point1", "Point2", "Point3", "Point4"};
-    // The buttons drawn with blue text, in the dialog as grabbed.
-    auto blue = [&] {
-        const QImage picture = form->grab().toImage();
-        std::vector<std::string> seen;
-        for (const char* name : names) {
-            auto* w = Get<QWidget>(form.get(), name);
-            const QImage part = picture.copy(QRect(w->mapTo(form.get(), QPoint(0, 0)), w->size()));
-            bool found = false;
-            for (int y = 0; y < part.height() && !found; ++y)
-                for (int x = 0; x < part.width() && !found; ++x) {
-                    const QColor c = part.pixelColor(x, y);
-                    found = c.blue() > 150 && c.red() < 90 && c.green() < 90;
-                }
-            if (found) seen.push_back(name);
-        }
-        return seen;
-    };
-    using Names = std::vector<std::string>;
-    EXPECT_EQ(blue(), (Names{"Mise3", "Point3"}));
-    struct Step {
-        const char* Click;
-        Names Blue;
-    };
-    const Step steps[] = {{"Mise1", {"Mise1", "Point3"}},
-                          {"Mise2", {"Mise2", "Point3"}},
-                          {"Point4", {"Mise2", "Point4"}},
-                          {"Point1", {"Mise2", "Point1"}}};
-    for (const Step& step : steps) {
-        Click(form.get(), step.Click);
-        EXPECT_EQ(blue(), step.Blue) << step.Click;
-    }
-    // The arrow moves the check down the group, and the blue with it.
-    auto* point1 = Get<QRadioButton>(form.get(), "Point1");
-    point1->setFocus();
-    QTest::keyClick(point1, Qt::Key_Down);
-    EXPECT_TRUE(Get<QRadioButton>(form.get(), "Point2")->isChecked());
-    EXPECT_EQ(blue(), (Names{"Mise2", "Point2"}));
 }
 
 }  // namespace
