@@ -126,7 +126,9 @@ protected:
         bool opened = false;
         OnNextModal<D>(
             [&](D& dialog) {
-                EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+                // The dialog's window may be active before the application has made it its
+                // active window, which is where the keys go.
+                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
                 seen = PressKeys(dialog, keys);
                 if (dialog.isVisible()) dialog.reject();
             },
