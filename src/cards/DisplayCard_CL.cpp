@@ -12,8 +12,13 @@
 
 namespace {
 
-// The keyboard's mark: a yellow frame between two black lines over the card's
-// edge, readable on a white face, a highlighted one and every texture.
+// How far the keyboard's mark reaches out of the card: narrower than the gap
+// between two columns of either layout.
+constexpr int kMarkOutside = 4;
+
+// The keyboard's mark: a yellow frame between two black lines, readable on a
+// white face, a highlighted one and every texture. It lies around the card, its
+// inner line on the card's own edge, so the corner index stays whole ("10").
 class TFocusMark final : public QWidget {
 public:
     explicit TFocusMark(QWidget* parent) : QWidget(parent) {
@@ -184,8 +189,10 @@ void TCardDisplay::HumanTurnChanged() {
         markedSlot_ = -1;
     } else {
         // Moved only when it must: every move repaints the cards beneath.
-        if (focusMark_->isHidden() || focusMark_->geometry() != picture->geometry()) {
-            focusMark_->setGeometry(picture->geometry());
+        const QRect around = picture->geometry().adjusted(-kMarkOutside, -kMarkOutside,
+                                                          kMarkOutside, kMarkOutside);
+        if (focusMark_->isHidden() || focusMark_->geometry() != around) {
+            focusMark_->setGeometry(around);
             focusMark_->raise();
             focusMark_->show();
         }

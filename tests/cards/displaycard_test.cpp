@@ -152,25 +152,33 @@ TEST(CardDisplay, OnlyTheClickedSlotRepaints) {
     EXPECT_EQ(counter.paints[f.Picture(Card(0, 4))], 1);
 }
 
-TEST(CardDisplay, TheFocusMarkFramesTheFocusedCardInYellowBetweenBlackLines) {
+// The mark lies around the card, its inner black line on the card's edge: the corner index
+// and the whole face within that edge read as they do without it.
+TEST(CardDisplay, TheFocusMarkFramesTheFocusedCardOutsideItsFace) {
     DisplayFixture f;
     f.SouthTurn({Card(0, 4), Card(1, 5), Card(2, 6)}, 4);
     const QRect card = f.Picture(Card(0, 4))->geometry();
     ASSERT_TRUE(f.display.FocusMark()->isVisible());
-    EXPECT_EQ(f.display.FocusMark()->geometry(), card);
+    EXPECT_EQ(f.display.FocusMark()->geometry(), card.adjusted(-4, -4, 4, 4));
     QImage shot = f.display.grab().toImage();
-    const QPoint corner = card.topLeft();
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(0, card.height() / 2)), Qt::black));
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), QColor(255, 255, 0)));
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(4, card.height() / 2)), Qt::black));
-    // Inside the frame the card's own picture shows.
-    EXPECT_TRUE(SameRgb(shot.pixelColor(card.center()), FlatColour(Card(0, 4))));
+    const QPoint middle(card.left(), card.center().y());
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle - QPoint(4, 0)), Qt::black));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle - QPoint(2, 0)), QColor(255, 255, 0)));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle), Qt::black));
+    const QPoint top(card.center().x(), card.top());
+    EXPECT_TRUE(SameRgb(shot.pixelColor(top - QPoint(0, 3)), QColor(255, 255, 0)));
+    const QImage face = f.Picture(Card(0, 4))->grab().toImage();
+    int covered = 0;
+    for (int y = 1; y < card.height() - 1; ++y)
+        for (int x = 1; x < card.width() - 1; ++x)
+            covered += !SameRgb(shot.pixelColor(card.topLeft() + QPoint(x, y)), face.pixelColor(x, y));
+    EXPECT_EQ(covered, 0);
 
     f.table.Panel().MoveFocus(FocusMove::Next);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.display.FocusMark()->geometry(), f.Picture(Card(1, 5))->geometry());
+    EXPECT_EQ(f.display.FocusMark()->geometry(), f.Picture(Card(1, 5))->geometry().adjusted(-4, -4, 4, 4));
     shot = f.display.grab().toImage();
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), FlatColour(Card(0, 4))));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle), FlatColour(Card(0, 4))));
 
     // Another seat's turn: no mark.
     f.game.WaitingForHuman = false;

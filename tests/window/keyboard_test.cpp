@@ -124,7 +124,8 @@ TEST_F(KeyboardTest, OneTurnWithKeysOnlyEqualsTheSameTurnWithClicks) {
     EXPECT_EQ(Focused(), Clubs(kFive));
     EXPECT_TRUE(Mark().isVisible());
     EXPECT_EQ(Mark().geometry(),
-              Window->CardDisplayWidget().SlotPicture(SlotOf(Clubs(kFive)))->geometry());
+              Window->CardDisplayWidget().SlotPicture(SlotOf(Clubs(kFive)))->geometry().adjusted(
+                  -4, -4, 4, 4));
     EXPECT_TRUE(NextPlay().isVisible());
     EXPECT_EQ(NextPlay().text(), QStringLiteral("À jouer : Cinq"));
     EXPECT_TRUE(ActionOf(*Window, "MenuHint")->isEnabled());
