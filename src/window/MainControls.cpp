@@ -121,6 +121,11 @@ void TForm_CL::CreateControls() {
     SigleWest->setPixmap(SeatSigil(QStringLiteral("O")));
     SigleNorth->setPixmap(SeatSigil(QStringLiteral("N")));
     SigleEast->setPixmap(SeatSigil(QStringLiteral("E")));
+    // Pictures are named for a screen reader, which reads no picture.
+    SigleWest->setAccessibleName(QStringLiteral("Pastille Ouest"));
+    SigleNorth->setAccessibleName(QStringLiteral("Pastille Nord"));
+    SigleEast->setAccessibleName(QStringLiteral("Pastille Est"));
+    Image1->setAccessibleName(QStringLiteral("Plateau des cinq cases"));
 
     ButtonValid = new QPushButton(QStringLiteral("Valider"), Surface);
     ButtonValid->setObjectName(QStringLiteral("ButtonValid"));

@@ -38,6 +38,7 @@
 #include "window/SystemMenu.h"
 #include "window/TableArt.h"
 #include "window/TableScaler.h"
+#include "window/WindowAccessible.h"
 
 namespace {
 constexpr int kMaxWindowWidth = 1032;
@@ -61,6 +62,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
       MainThread_(std::make_unique<QtMainThread>()) {
     setObjectName(QStringLiteral("Form_CL"));
     if (!Env.PicturesMissingBox) Env.PicturesMissingBox = ShowCardPicturesFatalError;
+    ReportScreenRects(*this);
 
     // The controls of the window, then the player label's mode.
     CreateControls();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -244,6 +245,63 @@ TEST(CardDisplay, AHumanTurnPlayedWithTheMouse) {
     EXPECT_EQ(f.game.Seats[kSouth].Hand.Count(), 1);
     EXPECT_EQ(f.label.text(), QString::fromUtf8(" sans Huit"));  // the run stops at the seven
     EXPECT_EQ(f.table.Statuses.back(), "Le tour de Ouest");
+}
+
+// What a screen reader finds in the panel: the cards shown, in slot order, each with its
+// state; a covered card is neither selectable nor focusable, and says so.
+struct ReadCard {
+    QString Name;
+    QString State;
+    bool Focusable = false;
+    bool Selected = false;
+    friend bool operator==(const ReadCard&, const ReadCard&) = default;
+};
+
+std::vector<ReadCard> ReadPanel(TCardDisplay& display) {
+    std::vector<ReadCard> cards;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&display);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* card = list->child(i);
+        EXPECT_EQ(list->indexOfChild(card), i);
+        EXPECT_FALSE(card->state().invisible) << card->text(QAccessible::Name).toStdString();
+        cards.push_back({card->text(QAccessible::Name), card->text(QAccessible::Description),
+                         card->state().focusable && card->state().selectable,
+                         bool(card->state().selected)});
+    }
+    return cards;
+}
+
+TEST(CardDisplay, TheAccessibleListHoldsTheShownCardsWithTheirStates) {
+    DisplayFixture f;
+    // The five of clubs lies under the five of spades.
+    f.SouthTurn({Card(0, 4), Card(2, 4), Card(0, 5), Card(3, 7)}, 4);
+    const QString sel = QStringLiteral("sélectionnée");
+    EXPECT_EQ(ReadPanel(f.display),
+              (std::vector<ReadCard>{{"cinq de trèfle", "couverte", false, false},
+                                     {"cinq de pique", "", true, false},
+                                     {"six de trèfle", "", true, false},
+                                     {"huit de coeur", "", true, false}}));
+    f.Click(Card(2, 4));
+    f.Click(Card(0, 5));
+    EXPECT_EQ(ReadPanel(f.display),
+              (std::vector<ReadCard>{{"cinq de trèfle", "couverte", false, false},
+                                     {"cinq de pique", sel, true, true},
+                                     {"six de trèfle", sel, true, true},
+                                     {"huit de coeur", "", true, false}}));
+    // Put down: the two cards leave the list; the five of clubs is on top again.
+    ASSERT_FALSE(f.table.Panel().PlaySelection());
+    EXPECT_EQ(ReadPanel(f.display), (std::vector<ReadCard>{{"cinq de trèfle", "", true, false},
+                                                           {"huit de coeur", "", true, false}}));
+    // Nothing of the cards put down stays on the pictures now out of view.
+    for (TCardImage* picture : f.display.findChildren<TCardImage*>()) {
+        if (!picture->isHidden()) continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(iface->text(QAccessible::Description).isEmpty());
+        EXPECT_FALSE(iface->state().selected);
+        EXPECT_FALSE(iface->state().focusable);
+    }
 }
 
 // The panel as a single fill through the rounded shape draws it.

@@ -15,6 +15,7 @@
 
 #include "cards/CardImage_CL.h"
 #include "cards/DisplayCard_CL.h"
+#include "engine/Distrib_CL.h"
 #include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
 
@@ -370,7 +371,8 @@ TEST_F(KeyboardTest, TheAccessibleTreeNamesTheTableAndFollowsTheTurn) {
     EXPECT_NE(find(QStringLiteral("Valider")), nullptr);
     EXPECT_NE(find(QStringLiteral("Ouest")), nullptr);
     EXPECT_NE(find(QStringLiteral("À jouer : Huit")), nullptr);
-    EXPECT_NE(find(QStringLiteral("Talon : dernière carte posée, ") +
+    EXPECT_NE(find((TableCardIsTalons(Game) ? QStringLiteral("Talon : carte retournée, ")
+                                            : QStringLiteral("Talon : dernière carte posée, ")) +
                    QString::fromStdString(CardName(Game.TableCard))),
               nullptr);
     static const char* compartments[] = {"dix de carreau", "valet de trèfle", "dame de pique",
@@ -399,6 +401,41 @@ TEST_F(KeyboardTest, TheAccessibleTreeNamesTheTableAndFollowsTheTurn) {
     ActionOf(*Window, "MenuStopPlay")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TableAtRest(*Window) && !Game.StopRequested; },
                                 60 * kSecond));
+}
+
+// Every picture of the board has a name; the talon's says what its card is.
+TEST_F(KeyboardTest, TheBoardsPicturesAreNamedAndTheTalonSaysWhatItShows) {
+    MakeWindow();
+    for (const auto& [name, said] : std::vector<std::pair<const char*, QString>>{
+             {"Image1", QStringLiteral("Plateau des cinq cases")},
+             {"SigleWest", QStringLiteral("Pastille Ouest")},
+             {"SigleNorth", QStringLiteral("Pastille Nord")},
+             {"SigleEast", QStringLiteral("Pastille Est")}}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Find(name));
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name), said) << name;
+    }
+    Game.Talon = {Clubs(kTwo), Hearts(kSix), Spades(kEight), Clubs(12)};
+    struct Case {
+        const char* Moment;
+        CardNo TableCard;
+        QString Said;
+    };
+    const std::vector<Case> cases = {
+        {"no game", kNoCard, QStringLiteral("Talon : aucune carte posée")},
+        {"a round dealt, nothing put down", Clubs(12),
+         QStringLiteral("Talon : carte retournée, roi de trèfle")},
+        {"a card put down", Hearts(kEight),
+         QStringLiteral("Talon : dernière carte posée, huit de coeur")},
+    };
+    for (const Case& c : cases) {
+        Game.TableCard = c.TableCard;
+        Window->Board().ShowTableCard();
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(Find("ImageTalon"))->text(QAccessible::Name),
+            c.Said)
+            << c.Moment;
+    }
 }
 
 }  // namespace
