@@ -189,7 +189,7 @@ void TForm_CL::CreateStatusBar() {
         }
         StatusPanels[i] = label;
     }
-    StatusPanels[4]->setText(QStringLiteral("Echap   Déselectionner          Entrée: Valider "));
+    // The key help (panel 4) is written only while its keys act: ShowTurnHelp.
 }
 
 void TForm_CL::ScaleStatusBar(qreal factor) {
@@ -249,7 +249,8 @@ void TForm_CL::CreateMenus() {
 
     MenuOptions = bar->addMenu(QStringLiteral("&Options"));
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
-    ConfigConfort = item(MenuOptions, "ConfigConfort", "C&onfort", ArtPaths::kMenuSettings,
+    // Each item its own letter, the first one where it is free: C opens "Confort" alone.
+    ConfigConfort = item(MenuOptions, "ConfigConfort", "&Confort", ArtPaths::kMenuSettings,
                          &TForm_CL::ConfigConfortClick);
     ConfigGame = item(MenuOptions, "ConfigGame", "Con&figuration du jeu", ArtPaths::kMenuSettings,
                       &TForm_CL::ConfigGameClick);
