@@ -17,6 +17,7 @@ public:
     qint16 Slot = 0;   // card panel slot 0-11
     bool Selected = false;
     bool Selectable = true;
+    bool Focusable = false;  // a click can choose it: the keyboard's mark may rest on it
 
     void SetPicture(const QImage& picture);
     const QImage& Picture() const { return Image; }

@@ -1,5 +1,6 @@
 #include "cards/DisplayCard_CL.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <QAccessible>
@@ -9,11 +10,17 @@
 
 #include "cards/CardDrawing.h"
 #include "cards/CardPictures.h"
+#include "cards/ScreenRect.h"
 
 namespace {
 
-// The keyboard's mark: a yellow frame between two black lines over the card's
-// edge, readable on a white face, a highlighted one and every texture.
+// How far the keyboard's mark reaches out of the card: narrower than the gap
+// between two columns of either layout.
+constexpr int kMarkOutside = 4;
+
+// The keyboard's mark: a yellow frame between two black lines, readable on a
+// white face, a highlighted one and every texture. It lies around the card, its
+// inner line on the card's own edge, so the corner index stays whole ("10").
 class TFocusMark final : public QWidget {
 public:
     explicit TFocusMark(QWidget* parent) : QWidget(parent) {
@@ -40,24 +47,60 @@ protected:
 constexpr char kKeyFocus[] = "keyFocus";
 
 // A card of the panel as a screen reader sees it: a list item named like the
-// game names its cards, selectable, with its selection as its state.
+// game names its cards, with its selection as its state; only a card that a
+// click can choose is selectable and takes the focus. Its place is the one the
+// player sees, on a table drawn larger too.
 class TCardAccessible final : public QAccessibleWidget {
 public:
     explicit TCardAccessible(QWidget* card) : QAccessibleWidget(card, QAccessible::ListItem) {}
     QAccessible::State state() const override {
         QAccessible::State st = QAccessibleWidget::state();
         const auto* card = static_cast<const TCardImage*>(widget());
-        st.selectable = true;
+        st.selectable = card->Focusable;
         st.selected = card->Selected;
-        st.focusable = true;
+        st.focusable = card->Focusable;
         st.focused = card->property(kKeyFocus).toBool();
         return st;
+    }
+    QRect rect() const override { return ScreenRectOf(*widget()); }
+};
+
+// The panel as a list of the cards it shows, in slot order: a card taken off the
+// hand or counted away is no longer in it, nor is the keyboard's mark.
+class TCardListAccessible final : public QAccessibleWidget {
+public:
+    explicit TCardListAccessible(QWidget* panel) : QAccessibleWidget(panel, QAccessible::List) {}
+    int childCount() const override { return static_cast<int>(Shown().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const std::vector<QWidget*> shown = Shown();
+        if (index < 0 || index >= static_cast<int>(shown.size())) return nullptr;
+        return QAccessible::queryAccessibleInterface(shown[static_cast<std::size_t>(index)]);
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        if (!child) return -1;
+        const std::vector<QWidget*> shown = Shown();
+        const auto found = std::find(shown.begin(), shown.end(), child->object());
+        return found == shown.end() ? -1 : static_cast<int>(found - shown.begin());
+    }
+    QRect rect() const override { return ScreenRectOf(*widget()); }
+
+private:
+    std::vector<QWidget*> Shown() const {
+        std::vector<QWidget*> shown;
+        for (QObject* child : widget()->children()) {
+            auto* card = qobject_cast<TCardImage*>(child);
+            if (card && !card->isHidden()) shown.push_back(card);
+        }
+        return shown;
     }
 };
 
 QAccessibleInterface* CardAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("TCardImage") && object && object->isWidgetType())
+    if (!object || !object->isWidgetType()) return nullptr;
+    if (className == QLatin1String("TCardImage"))
         return new TCardAccessible(static_cast<QWidget*>(object));
+    if (className == QLatin1String("TCardDisplay"))
+        return new TCardListAccessible(static_cast<QWidget*>(object));
     return nullptr;
 }
 
@@ -137,7 +180,12 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
     const PanelSlot& model = panel_.Slot(slot);
     TCardImage* picture = slots_[static_cast<std::size_t>(slot)];
     if (!model.Filled() || model.Hidden) {
+        // Out of the hand: nothing of the card it showed stays for a screen reader.
         picture->hide();
+        picture->Selected = false;
+        picture->Focusable = false;
+        picture->setAccessibleName(QString());
+        picture->setAccessibleDescription(QString());
         return;
     }
     picture->CardValue = panel_.Face() == PanelFace::FaceUp ? model.Rank : std::int16_t{-1};
@@ -147,7 +195,10 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
                              ? QStringLiteral("carte cachée")
                              : QString::fromStdString(CardName(model.Picture));
     if (picture->accessibleName() != name) picture->setAccessibleName(name);
-    const QString state = model.Selected ? QStringLiteral("sélectionnée") : QString();
+    const bool covered = model.Picture != kNoCard && !model.Selectable;
+    const QString state = model.Selected ? QStringLiteral("sélectionnée")
+                          : covered      ? QStringLiteral("couverte")
+                                         : QString();
     if (picture->accessibleDescription() != state) picture->setAccessibleDescription(state);
     if (selectionChanged) {
         QAccessible::State changed;
@@ -156,6 +207,7 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
         QAccessible::updateAccessibility(&event);
     }
     picture->Selectable = model.Selectable;
+    picture->Focusable = model.Focusable;
     picture->resize(layout_->CardWidth, layout_->CardHeight);
     const auto column = static_cast<std::size_t>(model.Column);
     const auto depth = static_cast<std::size_t>(model.Depth);
@@ -184,8 +236,10 @@ void TCardDisplay::HumanTurnChanged() {
         markedSlot_ = -1;
     } else {
         // Moved only when it must: every move repaints the cards beneath.
-        if (focusMark_->isHidden() || focusMark_->geometry() != picture->geometry()) {
-            focusMark_->setGeometry(picture->geometry());
+        const QRect around = picture->geometry().adjusted(-kMarkOutside, -kMarkOutside,
+                                                          kMarkOutside, kMarkOutside);
+        if (focusMark_->isHidden() || focusMark_->geometry() != around) {
+            focusMark_->setGeometry(around);
             focusMark_->raise();
             focusMark_->show();
         }

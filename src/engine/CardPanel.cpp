@@ -145,6 +145,7 @@ void CardPanel::LaySlots() const {
         slot.Selectable = SelectableAt(i);
         slot.Hidden = HiddenAt(i);
         slot.Clickable = ClickableAt(i);
+        slot.Focusable = FocusableAt(i);
     }
 }
 
@@ -168,7 +169,7 @@ void CardPanel::SetHighlight(int slot, bool on) {
 
 void CardPanel::CardMouseDown(int slot, bool leftHeld, bool rightHeld) {
     if (!ValidSlot(slot)) return;  // the panel's own background
-    if (!FocusableSlot(slot)) return;
+    if (!TakesClicks(slot)) return;
     // Clicks count only during the human's own turn, while the play worker is
     // suspended; at any other moment a worker may be changing the same fields.
     // The flag first: CurrentSeat is the worker's while it runs.
@@ -269,9 +270,11 @@ bool CardPanel::ExtendsSelection(int rank) const {
     return game_.FreeStart || (rank == game_.ExpectedRank && !game_.HumanKingPlayed);
 }
 
-bool CardPanel::FocusableSlot(int slot) const {
+bool CardPanel::TakesClicks(int slot) const {
     return ValidSlot(slot) && ClickableAt(slot) && !HiddenAt(slot);
 }
+
+bool CardPanel::FocusableAt(int slot) const { return TakesClicks(slot) && SelectableAt(slot); }
 
 void CardPanel::SetFocus(int slot) {
     focusSlot_ = slot;
@@ -286,7 +289,7 @@ void CardPanel::MoveFocus(FocusMove move) {
     if (!HumanTurnShown()) return;
     std::vector<int> order;
     for (int i = 0; i < kHandSlots; ++i)
-        if (FocusableSlot(i)) order.push_back(i);
+        if (FocusableAt(i)) order.push_back(i);
     if (order.empty()) return;
     const auto count = static_cast<int>(order.size());
     const auto found = std::find(order.begin(), order.end(), focusSlot_);
@@ -302,7 +305,7 @@ void CardPanel::MoveFocus(FocusMove move) {
 }
 
 void CardPanel::ActivateFocused(bool rightClick) {
-    if (!HumanTurnShown() || !FocusableSlot(focusSlot_)) return;
+    if (!HumanTurnShown() || !FocusableAt(focusSlot_)) return;
     CardMouseDown(focusSlot_, !rightClick, rightClick);
 }
 
@@ -313,9 +316,9 @@ void CardPanel::PlaceTurnFocus() {
     }
     int first = -1, playable = -1;
     for (int i = 0; i < kHandSlots && playable < 0; ++i) {
-        if (!FocusableSlot(i)) continue;
+        if (!FocusableAt(i)) continue;
         if (first < 0) first = i;
-        if (SelectableAt(i) && !SelectedAt(i) && ExtendsSelection(RankAt(i))) playable = i;
+        if (!SelectedAt(i) && ExtendsSelection(RankAt(i))) playable = i;
     }
     SetFocus(playable >= 0 ? playable : first);
 }

@@ -20,6 +20,7 @@ struct PanelSlot {
     bool Selectable = true;       // on top of its column
     bool Hidden = false;          // counted and taken away from the view
     bool Clickable = false;       // face-up slots take the mouse, face-down ones do not
+    bool Focusable = false;       // the keyboard's mark may rest here: shown, face up, on top
 
     bool Filled() const { return Card != kEmptySlot; }
 };
@@ -95,8 +96,8 @@ public:
     // The slot that carries the focus mark, -1 when none: only while the human's
     // turn waits with South's hand shown face up.
     int FocusedSlot() const { return focusSlot_; }
-    // Tab, Shift+Tab, Home, End: along the shown cards in slot order (the order
-    // of the columns), wrapping.
+    // Tab, Shift+Tab, Home, End: along the cards that a click can choose (shown, face up,
+    // on top of their column), in slot order (the order of the columns), wrapping.
     void MoveFocus(FocusMove move);
     // Space (a left click) or Shift+Space (a right click) on the focused card.
     void ActivateFocused(bool rightClick);
@@ -159,7 +160,10 @@ private:
     // Whether clicking an unselected card of this rank would add it to the selection: any
     // card on a free start, otherwise the expected rank while no king has closed the run.
     bool ExtendsSelection(int rank) const;
-    bool FocusableSlot(int slot) const;
+    // A mouse press reaches the slot (a covered card's visible edge too); only a card on
+    // top of its column can take the keyboard's mark.
+    bool TakesClicks(int slot) const;
+    bool FocusableAt(int slot) const;
     void SetFocus(int slot);
     void TurnChanged();
     static bool ValidSlot(int slot) { return slot >= 0 && slot < kHandSlots; }

@@ -1,5 +1,6 @@
 #include "engine/Distrib_CL.h"
 
+#include <algorithm>
 #include <ctime>
 #include <utility>
 
@@ -54,4 +55,9 @@ void ShuffleAndDeal(TGameState& game, std::uint32_t seed) {
     RecomputeMarkedHeld(game);
     ClearPlayedMarked(game);
     game.CurrentSeat = NextSeat(game.CurrentSeat);
+}
+
+bool TableCardIsTalons(const TGameState& game) {
+    if (game.TableCard < 0 || game.TableCard >= kCardCount) return false;
+    return std::find(game.Talon.begin(), game.Talon.end(), game.TableCard) != game.Talon.end();
 }

@@ -39,3 +39,7 @@ void ShuffleDeck(std::array<CardNo, kCardCount>& deck, std::uint32_t seed);
 // other card to CurrentSeat then the next seat, starting with the dealer (the
 // CurrentSeat on entry). Ends with CurrentSeat = the seat after the dealer.
 void ShuffleAndDeal(TGameState& game, std::uint32_t seed);
+
+// Whether the talon picture shows the talon's own card, turned up by the deal: no card has
+// been put down in this round yet (talon cards never leave the talon).
+bool TableCardIsTalons(const TGameState& game);

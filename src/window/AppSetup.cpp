@@ -15,6 +15,7 @@
 #include "cards/ArtPaths.h"
 #include "dialogs/DialogLook.h"
 #include "window/StartupTrace.h"
+#include "window/WindowAccessible.h"
 
 namespace {
 bool& ScalableFaceWanted() {
@@ -115,4 +116,6 @@ void SetUpApplication(QApplication& app) {
     StartupTrace::Step("font");
     InstallFrenchTranslations(app);
     StartupTrace::Step("translations");
+    // Before a screen reader first asks for the application's windows.
+    InstallWindowAccessibility();
 }

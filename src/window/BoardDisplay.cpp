@@ -7,6 +7,7 @@
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
 #include "engine/CardPanel.h"
+#include "engine/Distrib_CL.h"
 #include "dialogs/AttribForm_CL.h"
 
 namespace {
@@ -87,12 +88,13 @@ void TBoardDisplay::ShowTableCard() {
     DrawCardWithCorners(game_.TableCard, pictures_.ListCard, ToQColor(settings_.TextureColor), layout_(),
                         pictures_.TalonWork);
     controls_.ImageTalon->setPixmap(QPixmap::fromImage(pictures_.TalonWork));
-    // The talon picture is the only place that shows the last card put down.
-    const QString talon =
-        game_.TableCard >= 0 && game_.TableCard < kCardCount
-            ? QStringLiteral("Talon : dernière carte posée, ") +
-                  QString::fromStdString(CardName(game_.TableCard))
-            : QStringLiteral("Talon : aucune carte posée");
+    // The talon picture is the only place that shows the last card put down; before the
+    // first one of a round it shows the card the deal turned up.
+    const QString card = QString::fromStdString(CardName(game_.TableCard));
+    const QString talon = card.isEmpty() ? QStringLiteral("Talon : aucune carte posée")
+                          : TableCardIsTalons(game_)
+                              ? QStringLiteral("Talon : carte retournée, ") + card
+                              : QStringLiteral("Talon : dernière carte posée, ") + card;
     if (controls_.ImageTalon->accessibleName() != talon) controls_.ImageTalon->setAccessibleName(talon);
 }
 

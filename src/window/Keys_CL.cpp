@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QStringList>
 
 #include "window/Main_CL.h"
 
@@ -79,15 +80,29 @@ void TForm_CL::ShowTurnHelp() {
                             ButtonValid->y() + (ButtonValid->height() - NextPlayLabel->height()) / 2);
         NextPlayLabel->setVisible(turn && !next.isEmpty());
     }
-    // The keys of the turn where the bar has room for them; the fixed help otherwise.
-    static const QString fixedHelp =
-        QStringLiteral("Echap   Déselectionner          Entrée: Valider ");
-    const QString turnHelp = QStringLiteral(
-        "Tab: carte  Espace: poser  Maj+Espace: prendre  H: conseil  Echap  Entrée: Valider ");
+    // The keys that act now, in the longest wording the bar has room for; none outside the
+    // human's turn. South's hand shown: its cards are chosen with the keys; another seat's
+    // hand: the arrow back to South's, and Enter.
+    static const QStringList southsHand = {
+        QStringLiteral("Tab: carte  Espace: choisir  Maj+Espace: prendre  H: conseil  "
+                       "Echap: annuler  Entrée: Valider"),
+        QStringLiteral("Tab  Espace: choisir  Maj+Espace: prendre  Entrée: Valider"),
+        QStringLiteral("Echap   Déselectionner          Entrée: Valider ")};
+    static const QStringList otherHand = {QStringLiteral("Flèche bas: votre jeu  Entrée: Valider"),
+                                          QStringLiteral("Entrée: Valider")};
     QLabel* keys = StatusPanels[4];
-    const bool room = keys->contentsRect().width() - keys->indent() * 2 >=
-                      keys->fontMetrics().horizontalAdvance(turnHelp);
-    const QString help = turn && !next.isEmpty() && room ? turnHelp : fixedHelp;
+    const int room = keys->contentsRect().width() - keys->indent() * 2;
+    QString help;
+    if (turn) {
+        const QStringList& wordings = next.isEmpty() ? otherHand : southsHand;
+        help = wordings.back();
+        for (const QString& wording : wordings) {
+            if (keys->fontMetrics().horizontalAdvance(wording) <= room) {
+                help = wording;
+                break;
+            }
+        }
+    }
     if (keys->text() != help) keys->setText(help);
 }
 

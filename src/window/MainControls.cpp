@@ -124,6 +124,11 @@ void TForm_CL::CreateControls() {
     SigleWest->setPixmap(SeatSigil(QStringLiteral("O")));
     SigleNorth->setPixmap(SeatSigil(QStringLiteral("N")));
     SigleEast->setPixmap(SeatSigil(QStringLiteral("E")));
+    // Pictures are named for a screen reader, which reads no picture.
+    SigleWest->setAccessibleName(QStringLiteral("Pastille Ouest"));
+    SigleNorth->setAccessibleName(QStringLiteral("Pastille Nord"));
+    SigleEast->setAccessibleName(QStringLiteral("Pastille Est"));
+    Image1->setAccessibleName(QStringLiteral("Plateau des cinq cases"));
 
     ButtonValid = new QPushButton(QStringLiteral("Valider"), Surface);
     ButtonValid->setObjectName(QStringLiteral("ButtonValid"));
@@ -187,7 +192,7 @@ void TForm_CL::CreateStatusBar() {
         }
         StatusPanels[i] = label;
     }
-    StatusPanels[4]->setText(QStringLiteral("Echap   Déselectionner          Entrée: Valider "));
+    // The key help (panel 4) is written only while its keys act: ShowTurnHelp.
 }
 
 void TForm_CL::ScaleStatusBar(qreal factor) {
@@ -247,7 +252,8 @@ void TForm_CL::CreateMenus() {
 
     MenuOptions = bar->addMenu(QStringLiteral("&Options"));
     MenuOptions->setObjectName(QStringLiteral("MenuOptions"));
-    ConfigConfort = item(MenuOptions, "ConfigConfort", "C&onfort", ArtPaths::kMenuSettings,
+    // Each item its own letter, the first one where it is free: C opens "Confort" alone.
+    ConfigConfort = item(MenuOptions, "ConfigConfort", "&Confort", ArtPaths::kMenuSettings,
                          &TForm_CL::ConfigConfortClick);
     ConfigGame = item(MenuOptions, "ConfigGame", "Con&figuration du jeu", ArtPaths::kMenuSettings,
                       &TForm_CL::ConfigGameClick);

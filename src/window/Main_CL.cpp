@@ -42,6 +42,7 @@
 #include "window/TableArt.h"
 #include "window/TableFit.h"
 #include "window/TableScaler.h"
+#include "window/WindowAccessible.h"
 #include "window/WindowPlacement.h"
 
 namespace {
@@ -66,6 +67,7 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
       MainThread_(std::make_unique<QtMainThread>()) {
     setObjectName(QStringLiteral("Form_CL"));
     if (!Env.PicturesMissingBox) Env.PicturesMissingBox = ShowCardPicturesFatalError;
+    ReportScreenRects(*this);
 
     // The controls of the window, then the player label's mode.
     CreateControls();

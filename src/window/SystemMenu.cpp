@@ -15,19 +15,20 @@ SystemMenu::SystemMenu(QMainWindow& window)
         connect(action, &QAction::triggered, this, slot);
         items_[static_cast<std::size_t>(position)] = action;
     };
-    add(0, "Restaurer", [this] { window_.showNormal(); });
-    add(1, "Déplacer", [this] {
+    // Each item its own access letter, as the desktop's own window menu has them.
+    add(0, "&Restaurer", [this] { window_.showNormal(); });
+    add(1, "&Déplacer", [this] {
         if (window_.windowHandle()) window_.windowHandle()->startSystemMove();
     });
-    add(2, "Taille", [this] {
+    add(2, "&Taille", [this] {
         if (window_.windowHandle())
             window_.windowHandle()->startSystemResize(Qt::RightEdge | Qt::BottomEdge);
     });
-    add(3, "Réduire", [this] { window_.showMinimized(); });
-    add(4, "Agrandir", [this] { window_.showMaximized(); });
+    add(3, "Réd&uire", [this] { window_.showMinimized(); });
+    add(4, "Agra&ndir", [this] { window_.showMaximized(); });
     items_[5] = menu_->addSeparator();
-    add(6, "Fermer", [this] { window_.close(); });
-    add(7, "Suspendre la partie", [this] { emit SuspendChosen(); });
+    add(6, "&Fermer", [this] { window_.close(); });
+    add(7, "&Suspendre la partie", [this] { emit SuspendChosen(); });
     items_[kClose]->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
     items_[kClose]->setShortcutVisibleInContextMenu(true);
     enabled_.fill(true);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
@@ -152,25 +153,33 @@ TEST(CardDisplay, OnlyTheClickedSlotRepaints) {
     EXPECT_EQ(counter.paints[f.Picture(Card(0, 4))], 1);
 }
 
-TEST(CardDisplay, TheFocusMarkFramesTheFocusedCardInYellowBetweenBlackLines) {
+// The mark lies around the card, its inner black line on the card's edge: the corner index
+// and the whole face within that edge read as they do without it.
+TEST(CardDisplay, TheFocusMarkFramesTheFocusedCardOutsideItsFace) {
     DisplayFixture f;
     f.SouthTurn({Card(0, 4), Card(1, 5), Card(2, 6)}, 4);
     const QRect card = f.Picture(Card(0, 4))->geometry();
     ASSERT_TRUE(f.display.FocusMark()->isVisible());
-    EXPECT_EQ(f.display.FocusMark()->geometry(), card);
+    EXPECT_EQ(f.display.FocusMark()->geometry(), card.adjusted(-4, -4, 4, 4));
     QImage shot = f.display.grab().toImage();
-    const QPoint corner = card.topLeft();
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(0, card.height() / 2)), Qt::black));
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), QColor(255, 255, 0)));
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(4, card.height() / 2)), Qt::black));
-    // Inside the frame the card's own picture shows.
-    EXPECT_TRUE(SameRgb(shot.pixelColor(card.center()), FlatColour(Card(0, 4))));
+    const QPoint middle(card.left(), card.center().y());
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle - QPoint(4, 0)), Qt::black));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle - QPoint(2, 0)), QColor(255, 255, 0)));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle), Qt::black));
+    const QPoint top(card.center().x(), card.top());
+    EXPECT_TRUE(SameRgb(shot.pixelColor(top - QPoint(0, 3)), QColor(255, 255, 0)));
+    const QImage face = f.Picture(Card(0, 4))->grab().toImage();
+    int covered = 0;
+    for (int y = 1; y < card.height() - 1; ++y)
+        for (int x = 1; x < card.width() - 1; ++x)
+            covered += !SameRgb(shot.pixelColor(card.topLeft() + QPoint(x, y)), face.pixelColor(x, y));
+    EXPECT_EQ(covered, 0);
 
     f.table.Panel().MoveFocus(FocusMove::Next);
     QCoreApplication::processEvents();
-    EXPECT_EQ(f.display.FocusMark()->geometry(), f.Picture(Card(1, 5))->geometry());
+    EXPECT_EQ(f.display.FocusMark()->geometry(), f.Picture(Card(1, 5))->geometry().adjusted(-4, -4, 4, 4));
     shot = f.display.grab().toImage();
-    EXPECT_TRUE(SameRgb(shot.pixelColor(corner + QPoint(2, card.height() / 2)), FlatColour(Card(0, 4))));
+    EXPECT_TRUE(SameRgb(shot.pixelColor(middle), FlatColour(Card(0, 4))));
 
     // Another seat's turn: no mark.
     f.game.WaitingForHuman = false;
@@ -236,6 +245,63 @@ TEST(CardDisplay, AHumanTurnPlayedWithTheMouse) {
     EXPECT_EQ(f.game.Seats[kSouth].Hand.Count(), 1);
     EXPECT_EQ(f.label.text(), QString::fromUtf8(" sans Huit"));  // the run stops at the seven
     EXPECT_EQ(f.table.Statuses.back(), "Le tour de Ouest");
+}
+
+// What a screen reader finds in the panel: the cards shown, in slot order, each with its
+// state; a covered card is neither selectable nor focusable, and says so.
+struct ReadCard {
+    QString Name;
+    QString State;
+    bool Focusable = false;
+    bool Selected = false;
+    friend bool operator==(const ReadCard&, const ReadCard&) = default;
+};
+
+std::vector<ReadCard> ReadPanel(TCardDisplay& display) {
+    std::vector<ReadCard> cards;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(&display);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    for (int i = 0; i < list->childCount(); ++i) {
+        QAccessibleInterface* card = list->child(i);
+        EXPECT_EQ(list->indexOfChild(card), i);
+        EXPECT_FALSE(card->state().invisible) << card->text(QAccessible::Name).toStdString();
+        cards.push_back({card->text(QAccessible::Name), card->text(QAccessible::Description),
+                         card->state().focusable && card->state().selectable,
+                         bool(card->state().selected)});
+    }
+    return cards;
+}
+
+TEST(CardDisplay, TheAccessibleListHoldsTheShownCardsWithTheirStates) {
+    DisplayFixture f;
+    // The five of clubs lies under the five of spades.
+    f.SouthTurn({Card(0, 4), Card(2, 4), Card(0, 5), Card(3, 7)}, 4);
+    const QString sel = QStringLiteral("sélectionnée");
+    EXPECT_EQ(ReadPanel(f.display),
+              (std::vector<ReadCard>{{"cinq de trèfle", "couverte", false, false},
+                                     {"cinq de pique", "", true, false},
+                                     {"six de trèfle", "", true, false},
+                                     {"huit de coeur", "", true, false}}));
+    f.Click(Card(2, 4));
+    f.Click(Card(0, 5));
+    EXPECT_EQ(ReadPanel(f.display),
+              (std::vector<ReadCard>{{"cinq de trèfle", "couverte", false, false},
+                                     {"cinq de pique", sel, true, true},
+                                     {"six de trèfle", sel, true, true},
+                                     {"huit de coeur", "", true, false}}));
+    // Put down: the two cards leave the list; the five of clubs is on top again.
+    ASSERT_FALSE(f.table.Panel().PlaySelection());
+    EXPECT_EQ(ReadPanel(f.display), (std::vector<ReadCard>{{"cinq de trèfle", "", true, false},
+                                                           {"huit de coeur", "", true, false}}));
+    // Nothing of the cards put down stays on the pictures now out of view.
+    for (TCardImage* picture : f.display.findChildren<TCardImage*>()) {
+        if (!picture->isHidden()) continue;
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(picture);
+        EXPECT_TRUE(iface->text(QAccessible::Name).isEmpty());
+        EXPECT_TRUE(iface->text(QAccessible::Description).isEmpty());
+        EXPECT_FALSE(iface->state().selected);
+        EXPECT_FALSE(iface->state().focusable);
+    }
 }
 
 // The panel as a single fill through the rounded shape draws it.

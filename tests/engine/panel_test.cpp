@@ -727,7 +727,8 @@ TEST(Keyboard, TheMarkStartsOnThePlayableCardMovesInDisplayOrderAndWraps) {
     const std::vector<std::pair<FocusMove, CardNo>> moves = {
         {FocusMove::Next, Spades(kNine)},     {FocusMove::Next, Clubs(kTwo)},
         {FocusMove::Previous, Spades(kNine)}, {FocusMove::First, Clubs(kTwo)},
-        {FocusMove::Next, Clubs(kFive)},      {FocusMove::Last, Spades(kNine)},
+        {FocusMove::Next, Hearts(kFive)},     {FocusMove::Previous, Clubs(kTwo)},
+        {FocusMove::Last, Spades(kNine)},
     };
     for (const auto& [move, card] : moves) {
         panel.MoveFocus(move);
@@ -738,6 +739,48 @@ TEST(Keyboard, TheMarkStartsOnThePlayableCardMovesInDisplayOrderAndWraps) {
     EXPECT_EQ(panel.FocusedSlot(), 0);
     f.SouthTurn({Clubs(kTwo), Hearts(kTwo), Spades(kNine)}, kKing, true);
     EXPECT_EQ(panel.FocusedSlot(), f.SlotOf(Hearts(kTwo)));
+}
+
+// The mark only ever rests on a card that a click can choose: never on a card that another
+// of its rank covers, however it gets there.
+TEST(Keyboard, TheMarkNeverRestsOnACoveredCard) {
+    struct Case {
+        const char* Name;
+        std::vector<CardNo> Hand;
+        int Expected;  // the rank to play; nothing playable when no card has it
+        std::vector<FocusMove> Moves;
+        CardNo Start;  // where the turn puts the mark
+        std::vector<CardNo> Visits;  // where each move puts it
+    };
+    // Three twos in one column: clubs and spades lie under the two of hearts.
+    const std::vector<CardNo> twos = {Clubs(kTwo), Spades(kTwo), Hearts(kTwo), Clubs(kSix)};
+    const std::vector<Case> cases = {
+        {"first card covered, nothing playable", twos, kNine, {}, Hearts(kTwo), {}},
+        {"Home onto a covered first card", twos, kSix, {FocusMove::First}, Clubs(kSix),
+         {Hearts(kTwo)}},
+        {"Tab and Shift+Tab over the stack", twos, kSix,
+         {FocusMove::Next, FocusMove::Next, FocusMove::Previous, FocusMove::Previous},
+         Clubs(kSix), {Hearts(kTwo), Clubs(kSix), Hearts(kTwo), Clubs(kSix)}},
+        {"a hand of one column", {Clubs(kFour), Spades(kFour)}, kFour,
+         {FocusMove::Next, FocusMove::Previous, FocusMove::First, FocusMove::Last},
+         Spades(kFour), {Spades(kFour), Spades(kFour), Spades(kFour), Spades(kFour)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TableFixture f;
+        f.SouthTurn(c.Hand, c.Expected, false);
+        CardPanel& panel = f.Panel();
+        ASSERT_GE(panel.FocusedSlot(), 0);
+        EXPECT_EQ(panel.Slot(panel.FocusedSlot()).Card, c.Start);
+        for (std::size_t m = 0; m < c.Moves.size(); ++m) {
+            panel.MoveFocus(c.Moves[m]);
+            ASSERT_GE(panel.FocusedSlot(), 0);
+            EXPECT_EQ(panel.Slot(panel.FocusedSlot()).Card, c.Visits[m]) << "move " << m;
+        }
+        // The model says which slots may take the mark: exactly the cards on top.
+        for (const PanelSlot& slot : panel.Slots())
+            if (slot.Filled()) EXPECT_EQ(slot.Focusable, slot.Selectable) << CardName(slot.Card);
+    }
 }
 
 TEST(Keyboard, SpaceAndShiftSpaceActAsTheTwoButtons) {

@@ -159,11 +159,28 @@ TEST(Setup, NewGameDrawsDealerAndNamesTheNextSeat) {
     EXPECT_TRUE(f.game.Dealt);
     EXPECT_TRUE(worker.DealDone());
     EXPECT_EQ(f.game.TableCard, f.game.Talon[3]);
+    EXPECT_TRUE(TableCardIsTalons(f.game));
     EXPECT_TRUE(f.game.Seats[kEast].Hand.Contains(8));  // the dealer gets the first card
     const std::vector<std::string> expected = {
         "Nouvelle partie", "Ouest mise", "Nord mise", "Est mise", "Sud  mise",
         "Est distribue les cartes", "Sud  va commencer"};
     EXPECT_EQ(f.table.Statuses, expected);
+}
+
+// The talon's card on the table picture until a seat puts one down; none after a stop.
+TEST(Setup, TheTableCardIsTheTalonsOnlyUntilACardIsPutDown) {
+    SetupFixture f;
+    f.NewGame();
+    TBeginThread worker(f.Context(), [] { return 0u; });
+    worker.RunHere();
+    ASSERT_TRUE(TableCardIsTalons(f.game));
+    for (CardNo card = 0; card < kCardCount; ++card) {
+        if (!f.game.Seats[kSouth].Hand.Contains(card)) continue;
+        f.game.TableCard = card;
+        EXPECT_FALSE(TableCardIsTalons(f.game)) << card;
+    }
+    f.game.TableCard = kNoCard;
+    EXPECT_FALSE(TableCardIsTalons(f.game));
 }
 
 TEST(Setup, NextRoundPassesTheDealOn) {

@@ -64,7 +64,7 @@ TEST_F(CommandsTest, MenuItemsHaveTheirCaptionsPicturesAndShortcuts) {
         {"MenuSavePlay", "&Sauvegarder la partie", true, QKeySequence(Qt::Key_F3)},
         {"SaveAsPlay", "Sauvegarder la partie so&us...", true, {}},
         {"MenuQuit", "&Quitter le Corbelune", false, {}},
-        {"ConfigConfort", "C&onfort", true, {}},
+        {"ConfigConfort", "&Confort", true, {}},
         {"ConfigGame", "Con&figuration du jeu", true, {}},
         {"VisuScores", "&Scores et Classement", false, {}},
         {"VisuTalon", "&Visu Talon", false, {}},

@@ -8,13 +8,18 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabWidget>
 #include <QTest>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <set>
 
 #include "cards/CardImage_CL.h"
 #include "cards/DisplayCard_CL.h"
+#include "dialogs/Config_CL.h"
+#include "engine/Distrib_CL.h"
+#include "window/SystemMenu.h"
 #include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
 
@@ -124,7 +129,8 @@ TEST_F(KeyboardTest, OneTurnWithKeysOnlyEqualsTheSameTurnWithClicks) {
     EXPECT_EQ(Focused(), Clubs(kFive));
     EXPECT_TRUE(Mark().isVisible());
     EXPECT_EQ(Mark().geometry(),
-              Window->CardDisplayWidget().SlotPicture(SlotOf(Clubs(kFive)))->geometry());
+              Window->CardDisplayWidget().SlotPicture(SlotOf(Clubs(kFive)))->geometry().adjusted(
+                  -4, -4, 4, 4));
     EXPECT_TRUE(NextPlay().isVisible());
     EXPECT_EQ(NextPlay().text(), QStringLiteral("À jouer : Cinq"));
     EXPECT_TRUE(ActionOf(*Window, "MenuHint")->isEnabled());
@@ -297,6 +303,87 @@ TEST_F(KeyboardTest, AltAloneF10AndTheAccessLettersOpenTheMenus) {
     }
 }
 
+// The status bar's key help names the keys that act at this moment, and only those, in
+// words that fit its panel.
+TEST_F(KeyboardTest, TheKeyHelpShowsOnlyTheKeysThatActNow) {
+    auto help = [&] { return Find<QLabel>("StatusPanel4")->text(); };
+    auto fits = [&] {
+        QLabel* panel = Find<QLabel>("StatusPanel4");
+        return panel->fontMetrics().horizontalAdvance(panel->text()) <=
+               panel->contentsRect().width() - panel->indent() * 2;
+    };
+    MakeWindow();
+    EXPECT_EQ(help(), QString()) << "no game";
+    Window.reset();
+    ReachSouthsTurn();
+    EXPECT_EQ(help(),
+              QStringLiteral("Tab: carte  Espace: choisir  Maj+Espace: prendre  H: conseil  "
+                             "Echap: annuler  Entrée: Valider"));
+    EXPECT_TRUE(fits());
+    Key(Qt::Key_Left);  // West's hand: the cards take no key
+    EXPECT_EQ(help(), QStringLiteral("Flèche bas: votre jeu  Entrée: Valider"));
+    Key(Qt::Key_Down);
+    EXPECT_TRUE(help().startsWith(QStringLiteral("Tab: carte  Espace: choisir")))
+        << help().toStdString();
+    Key(Qt::Key_Space);
+    Key(Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Game.WaitingForHuman && Game.CurrentSeat != kSouth; },
+                                10 * kSecond));
+    EXPECT_EQ(help(), QString()) << "the computers' turns";
+    ActionOf(*Window, "MenuStopPlay")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return TableAtRest(*Window) && !Game.StopRequested; }, 60 * kSecond));
+    EXPECT_EQ(help(), QString()) << "stopped";
+}
+
+// Every item of every menu has an access letter of its own in that menu; with the Options
+// menu open, C opens the comfort page and F the game's.
+TEST_F(KeyboardTest, EveryMenuItemHasItsOwnAccessLetter) {
+    MakeWindow();
+    std::vector<QMenu*> menus = {Window->SysMenu().Menu()};
+    for (QAction* title : Window->menuBar()->actions()) menus.push_back(title->menu());
+    for (QMenu* menu : menus) {
+        std::set<QString> letters;
+        for (QAction* action : menu->actions()) {
+            if (action->isSeparator()) continue;
+            const QString letter =
+                QKeySequence::mnemonic(action->text()).toString(QKeySequence::PortableText);
+            EXPECT_FALSE(letter.isEmpty()) << action->text().toStdString();
+            EXPECT_TRUE(letters.insert(letter).second)
+                << action->text().toStdString() << " shares " << letter.toStdString();
+        }
+    }
+    Window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+    for (const auto& [letter, page] : {std::pair{Qt::Key_C, TFormConfig::kComfortPage},
+                                       std::pair{Qt::Key_F, TFormConfig::kGamePage}}) {
+        SCOPED_TRACE(QKeySequence(letter).toString().toStdString());
+        Window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(Window.get()));
+        // As the desktop delivers them: the releases to the menu that has opened.
+        QTest::keyPress(Window.get(), Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyPress(Window.get(), Qt::Key_O, Qt::AltModifier);
+        QWidget* target = QApplication::activePopupWidget();
+        if (!target) target = Window.get();
+        QTest::keyRelease(target, Qt::Key_O, Qt::AltModifier);
+        QTest::keyRelease(target, Qt::Key_Alt, Qt::NoModifier);
+        auto* options = Window->findChild<QMenu*>(QStringLiteral("MenuOptions"));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return QApplication::activePopupWidget() == options; }, 2000));
+        int opened = -1;
+        OnNextModal<TFormConfig>([&](TFormConfig& config) {
+            opened = config.findChild<QTabWidget*>(QStringLiteral("PageControl1"))->currentIndex();
+            config.reject();
+        });
+        QTest::keyClick(options, letter);
+        QTest::qWait(100);
+        EXPECT_EQ(opened, page) << QKeySequence(letter).toString().toStdString();
+        for (int i = 0; i < 3 && QApplication::activePopupWidget(); ++i)
+            QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (Window->menuBar()->activeAction()) QTest::keyClick(Window->menuBar(), Qt::Key_Escape);
+    }
+}
+
 // ---- What a screen reader finds ----------------------------------------------------
 
 // Every name below `iface`, with its role and state, depth first.
@@ -369,7 +456,8 @@ TEST_F(KeyboardTest, TheAccessibleTreeNamesTheTableAndFollowsTheTurn) {
     EXPECT_NE(find(QStringLiteral("Valider")), nullptr);
     EXPECT_NE(find(QStringLiteral("Ouest")), nullptr);
     EXPECT_NE(find(QStringLiteral("À jouer : Huit")), nullptr);
-    EXPECT_NE(find(QStringLiteral("Talon : dernière carte posée, ") +
+    EXPECT_NE(find((TableCardIsTalons(Game) ? QStringLiteral("Talon : carte retournée, ")
+                                            : QStringLiteral("Talon : dernière carte posée, ")) +
                    QString::fromStdString(CardName(Game.TableCard))),
               nullptr);
     static const char* compartments[] = {"dix de carreau", "valet de trèfle", "dame de pique",
@@ -398,6 +486,41 @@ TEST_F(KeyboardTest, TheAccessibleTreeNamesTheTableAndFollowsTheTurn) {
     ActionOf(*Window, "MenuStopPlay")->trigger();
     ASSERT_TRUE(QTest::qWaitFor([&] { return TableAtRest(*Window) && !Game.StopRequested; },
                                 60 * kSecond));
+}
+
+// Every picture of the board has a name; the talon's says what its card is.
+TEST_F(KeyboardTest, TheBoardsPicturesAreNamedAndTheTalonSaysWhatItShows) {
+    MakeWindow();
+    for (const auto& [name, said] : std::vector<std::pair<const char*, QString>>{
+             {"Image1", QStringLiteral("Plateau des cinq cases")},
+             {"SigleWest", QStringLiteral("Pastille Ouest")},
+             {"SigleNorth", QStringLiteral("Pastille Nord")},
+             {"SigleEast", QStringLiteral("Pastille Est")}}) {
+        QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(Find(name));
+        ASSERT_NE(iface, nullptr) << name;
+        EXPECT_EQ(iface->text(QAccessible::Name), said) << name;
+    }
+    Game.Talon = {Clubs(kTwo), Hearts(kSix), Spades(kEight), Clubs(12)};
+    struct Case {
+        const char* Moment;
+        CardNo TableCard;
+        QString Said;
+    };
+    const std::vector<Case> cases = {
+        {"no game", kNoCard, QStringLiteral("Talon : aucune carte posée")},
+        {"a round dealt, nothing put down", Clubs(12),
+         QStringLiteral("Talon : carte retournée, roi de trèfle")},
+        {"a card put down", Hearts(kEight),
+         QStringLiteral("Talon : dernière carte posée, huit de coeur")},
+    };
+    for (const Case& c : cases) {
+        Game.TableCard = c.TableCard;
+        Window->Board().ShowTableCard();
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(Find("ImageTalon"))->text(QAccessible::Name),
+            c.Said)
+            << c.Moment;
+    }
 }
 
 }  // namespace

@@ -165,7 +165,7 @@ TEST_F(WindowTest, StatusBarNamesThePlayerThenEverySeatsPoints) {
     EXPECT_EQ(panel(1)->text(), QStringLiteral("Ouest : 1000"));
     EXPECT_EQ(panel(2)->text(), QStringLiteral("Nord : 1000"));
     EXPECT_EQ(panel(3)->text(), QStringLiteral("Est : 1000"));
-    EXPECT_EQ(panel(4)->text(), QStringLiteral("Echap   Déselectionner          Entrée: Valider "));
+    EXPECT_EQ(panel(4)->text(), QString());  // no key help while no turn waits for the player
 
     // Points are the signed 16 bits the saved game keeps.
     Game.Seats[kWest].Points = 40000;
@@ -341,7 +341,7 @@ TEST_F(WindowTest, MenusStartIdle) {
              Item{"MenuSavePlay", "&Sauvegarder la partie", false, QKeySequence(Qt::Key_F3)},
              Item{"SaveAsPlay", "Sauvegarder la partie so&us...", false, {}},
              Item{"MenuQuit", "&Quitter le Corbelune", true, {}},
-             Item{"ConfigConfort", "C&onfort", true, {}},
+             Item{"ConfigConfort", "&Confort", true, {}},
              Item{"ConfigGame", "Con&figuration du jeu", true, {}},
              Item{"VisuScores", "&Scores et Classement", true, {}},
              Item{"VisuTalon", "&Visu Talon", false, {}},
@@ -376,9 +376,9 @@ TEST_F(WindowTest, MenusStartIdle) {
 TEST_F(WindowTest, SystemMenuHasItsEightPositionsAndOpensOnAltSpaceAndRightClick) {
     MakeWindow();
     SystemMenu& menu = Window->SysMenu();
-    const std::array<const char*, 8> captions = {"Restaurer", "Déplacer",           "Taille",
-                                                 "Réduire",   "Agrandir",           "",
-                                                 "Fermer",    "Suspendre la partie"};
+    const std::array<const char*, 8> captions = {"&Restaurer", "&Déplacer",           "&Taille",
+                                                 "Réd&uire",   "Agra&ndir",           "",
+                                                 "&Fermer",    "&Suspendre la partie"};
     ASSERT_EQ(menu.Menu()->actions().size(), 8);
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(menu.Item(i)->text(), QString::fromUtf8(captions[static_cast<std::size_t>(i)]));

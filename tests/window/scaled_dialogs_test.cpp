@@ -128,7 +128,8 @@ protected:
             [&](D& dialog) {
                 // The dialog's window may be active before the application has made it its
                 // active window, which is where the keys go.
-                EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+                EXPECT_TRUE(
+                    QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
                 seen = PressKeys(dialog, keys);
                 if (dialog.isVisible()) dialog.reject();
             },

@@ -8,6 +8,7 @@
 
 #include "cards/CardLayout.h"
 #include "window/TableScaler.h"
+#include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
 
 TEST_F(WindowTest, TheSmallLayoutOnAn800PixelScreen) {
@@ -78,4 +79,29 @@ TEST_F(WindowTest, TheGainsPanelGoesLeftOfTheSmallCardPanel) {
         EXPECT_TRUE(inside.contains(child->geometry())) << child->objectName().toStdString();
     if (const QByteArray out = qgetenv("CL_SCREENSHOT_DIR"); !out.isEmpty())
         Window->grab().save(QString::fromUtf8(out) + "/gains_800.png");
+}
+
+// The narrow status bar of the small screen still names the keys of South's turn, in words
+// that fit its last panel.
+TEST_F(WindowTest, TheSmallStatusBarNamesTheKeysOfTheTurn) {
+    Settings.ConfirmSaveOnStop = false;
+    SaveSettings(Settings, {});
+    MakeWindow();
+    TablePlayer player(*Window, Game);
+    player.PlaySouth = false;
+    ActionOf(*Window, "MenuNewPlay")->trigger();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return Game.WaitingForHuman && Game.CurrentSeat == kSouth && Game.PanelReady &&
+                   Window->ValidButton().isVisible();
+        },
+        60000));
+    QLabel* panel = Find<QLabel>("StatusPanel4");
+    const QString help = panel->text();
+    EXPECT_EQ(help, QStringLiteral("Tab  Espace: choisir  Maj+Espace: prendre  Entrée: Valider"));
+    EXPECT_LE(panel->fontMetrics().horizontalAdvance(help),
+              panel->contentsRect().width() - panel->indent() * 2);
+    ActionOf(*Window, "MenuStopPlay")->trigger();
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return TableAtRest(*Window) && !Game.StopRequested; }, 60000));
 }
