@@ -23,6 +23,7 @@
 #include "window/StatusLine.h"
 #include "window/SystemMenu.h"
 #include "window/TableScaler.h"
+#include "window/WindowAccessible.h"
 
 // The client area: the board texture and, at every paint, the screen check.
 class TBoardSurface final : public QWidget {
@@ -80,6 +81,9 @@ void TForm_CL::CreateControls() {
 
     Surface = new TBoardSurface(*this, this);
     Surface->setObjectName(QStringLiteral("ClientArea"));
+    // The table is a window of its own for a moment whenever it moves into or out of the view
+    // that draws it larger: its parts keep reporting their places on the screen meanwhile.
+    ReportScreenRects(*Surface);
     setCentralWidget(Surface);
     // The board holds the keyboard focus, so that the menu bar, once walked with
     // the keyboard, gives it back (the window's keys are read by its filter).

@@ -778,8 +778,11 @@ TEST(Keyboard, TheMarkNeverRestsOnACoveredCard) {
             EXPECT_EQ(panel.Slot(panel.FocusedSlot()).Card, c.Visits[m]) << "move " << m;
         }
         // The model says which slots may take the mark: exactly the cards on top.
-        for (const PanelSlot& slot : panel.Slots())
-            if (slot.Filled()) EXPECT_EQ(slot.Focusable, slot.Selectable) << CardName(slot.Card);
+        for (const PanelSlot& slot : panel.Slots()) {
+            if (slot.Filled()) {
+                EXPECT_EQ(slot.Focusable, slot.Selectable) << CardName(slot.Card);
+            }
+        }
     }
 }
 
