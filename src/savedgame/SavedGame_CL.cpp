@@ -1,13 +1,14 @@
 #include "savedgame/SavedGame_CL.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
 #include "settings/AtomicFile.h"
 #include "settings/LittleEndian.h"
+#include "settings/RegularFile.h"
 #include "settings/Windows1252.h"
 
 const char* const kGameWriteError =
@@ -303,23 +304,13 @@ LoadResult LoadGame(const std::string& fileName, TGameState& game, TSettings& se
         if (onError) onError(InvalidGameMessage(fileName));
         return LoadResult::Rejected;
     }
-    // One byte more than a saved game, to tell a longer file from a valid one.
-    std::array<std::uint8_t, kSavedGameSize + 1> buffer{};
-    std::size_t got = 0;
-    bool readable = true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) readable = false;
-    while (readable && got < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readable = false;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    // Only a regular file of at most a saved game's size is read at all.
+    std::vector<std::uint8_t> bytes;
+    const bool readable = ReadRegularFd(fd, kSavedGameSize, bytes) == FileReadStatus::Ok;
     ::close(fd);
 
     const std::optional<TSavedGame> saved =
-        readable ? ParseSavedGame(buffer.data(), got) : std::nullopt;
+        readable ? ParseSavedGame(bytes.data(), bytes.size()) : std::nullopt;
     if (!saved) {
         if (onError) onError(InvalidGameMessage(fileName));
         return LoadResult::Rejected;

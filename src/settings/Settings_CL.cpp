@@ -1,13 +1,13 @@
 #include "settings/Settings_CL.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-
-
 
 #include "settings/AtomicFile.h"
 #include "settings/LittleEndian.h"
+#include "settings/RegularFile.h"
 #include "settings/Windows1252.h"
 
 const char* const kSettingsWriteError =
@@ -114,15 +114,16 @@ void ReadSettingsBytes(TSettings& s, const std::uint8_t* data, std::size_t size)
 }
 
 void LoadSettings(TSettings& settings, const ErrorSink& onError, const std::string& folder) {
-    std::ifstream in(InFolder(folder, kSettingsFileName), std::ios::binary);
-    if (!in.is_open()) {
+    // Anything but a regular file (a fifo, a device) counts as no file at all.
+    const int fd = OpenRegularFile(InFolder(folder, kSettingsFileName));
+    if (fd < 0) {
         SetDefaultSettings(settings);
         SaveSettings(settings, onError, folder);
         return;
     }
     std::array<std::uint8_t, kSettingsFileSize> buffer{};
-    in.read(reinterpret_cast<char*>(buffer.data()), buffer.size());
-    const std::streamsize got = in.gcount();
+    const long got = ReadUpTo(fd, buffer.data(), buffer.size());
+    ::close(fd);
     // A read error counts as reading nothing.
     ReadSettingsBytes(settings, buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
 }
