@@ -1,9 +1,12 @@
 #include "preferences/Preferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "settings/RegularFile.h"
 
 namespace {
 constexpr char kDeck[] = "Table/Deck";
@@ -17,6 +20,12 @@ bool PlainDeckName(const QString& name) {
     for (QChar c : name)
         if (!(c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('-'))) return false;
     return true;
+}
+
+// QSettings reads the file it is given whatever it is, and a fifo or a device would hold it
+// forever: it is handed only a regular file.
+bool RegularFile(const QString& path) {
+    return IsRegularFile(QFile::encodeName(path).toStdString());
 }
 
 bool ReadBool(const QSettings& file, const char* key, bool fallback) {
@@ -37,7 +46,7 @@ QString PreferencesPath() {
 
 UserPreferences LoadPreferences(const QString& path) {
     UserPreferences preferences;
-    if (path.isEmpty() || !QFileInfo::exists(path)) return preferences;
+    if (path.isEmpty() || !RegularFile(path)) return preferences;
     const QSettings file(path, QSettings::IniFormat);
     const QString deck = file.value(QLatin1String(kDeck)).toString();
     if (PlainDeckName(deck)) preferences.Deck = deck;
@@ -50,6 +59,8 @@ UserPreferences LoadPreferences(const QString& path) {
 bool SavePreferences(const UserPreferences& preferences, const QString& path) {
     if (path.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The write reads the file first; only a regular file, or none yet, is written.
+    if (!RegularFile(path) && QFileInfo(path).exists()) return false;
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QLatin1String(kDeck), preferences.Deck);
     file.setValue(QLatin1String(kScaleTable), preferences.ScaleTable);
