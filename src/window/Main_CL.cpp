@@ -292,7 +292,11 @@ void TForm_CL::ScreenChanged() {
 void TForm_CL::SetPreferences(const UserPreferences& preferences) {
     if (preferences == Preferences_) return;
     Preferences_ = preferences;
-    SavePreferences(Preferences_);
+    // The choice still applies to this session; the failed write is said once, as for CL.CFG.
+    if (!SavePreferences(Preferences_) && !PreferencesWriteErrorShown) {
+        PreferencesWriteErrorShown = true;
+        ShowPlainBox(kSettingsWriteError);
+    }
     PreferencesChanged();
 }
 
