@@ -61,7 +61,19 @@ void SanitizeSettings(TSettings& s) {
     if (s.CardDelay < 1 || s.CardDelay > 15) s.CardDelay = d.CardDelay;
     if (s.PlayerDelay < 1 || s.PlayerDelay > 15) s.PlayerDelay = d.PlayerDelay;
     if (s.TextureIndex < 0 || s.TextureIndex > 5) s.TextureIndex = d.TextureIndex;
-    if (Utf8Length(s.PlayerName) > kMaxPlayerNameLength) s.PlayerName = d.PlayerName;
+    if (!PlainPlayerName(s.PlayerName)) s.PlayerName = d.PlayerName;
+}
+
+bool PlainPlayerName(std::string_view utf8) {
+    if (Utf8Length(utf8) > kMaxPlayerNameLength) return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 || byte == 0x7F) return false;
+        // U+0080..U+009F, the second set of control characters, is 0xC2 0x80..0x9F.
+        if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+            return false;
+    }
+    return true;
 }
 
 SettingsBytes SettingsToBytes(const TSettings& s) {

@@ -111,6 +111,23 @@ TEST_F(SettingsFileTest, DamagedValuesFallBackToDefaults) {
     EXPECT_TRUE(s.SoundOn);
 }
 
+// A name the game's places cannot show (a control character, as no dialog types) is not a
+// name: the default one, and nothing of it reaches a saved game.
+TEST_F(SettingsFileTest, ANameWithAControlCharacterFallsBackToTheDefault) {
+    for (const std::uint8_t control : {0x09, 0x0A, 0x1B, 0x7F}) {
+        SCOPED_TRACE(int(control));
+        std::vector<std::uint8_t> bytes = kDefaultImage;
+        bytes[12] = 'A';
+        bytes[13] = control;
+        bytes[14] = 'B';
+        WriteFile(bytes);
+        EXPECT_EQ(LoadFresh().PlayerName, "Sud ");
+    }
+    EXPECT_TRUE(PlainPlayerName("Élodie Noël"));
+    EXPECT_FALSE(PlainPlayerName("A\xC2\x85"));  // U+0085, a line break of the second set
+    EXPECT_FALSE(PlainPlayerName("Vingt caractères, un de trop"));
+}
+
 TEST_F(SettingsFileTest, EmptyFileKeepsDefaults) {
     WriteFile({});
     const TSettings s = LoadFresh();
