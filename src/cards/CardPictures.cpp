@@ -1,5 +1,7 @@
 #include "cards/CardPictures.h"
 
+#include <unistd.h>
+
 #include <QFile>
 #include <QMessageBox>
 #include <QPalette>
@@ -9,6 +11,7 @@
 
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
+#include "settings/RegularFile.h"
 
 namespace {
 
@@ -200,6 +203,20 @@ void ApplyToLabel(QLabel& label, const PropertyMap& properties) {
     }
 }
 
+// Why a file could not be opened, for the error a reader reports.
+QString FileReadProblem(FileReadStatus status) {
+    switch (status) {
+        case FileReadStatus::Missing:
+            return QStringLiteral("no such file");
+        case FileReadStatus::NotRegular:
+            return QStringLiteral("not a regular file");
+        case FileReadStatus::TooLarge:
+            return QStringLiteral("file too large");
+        default:
+            return QStringLiteral("cannot be read");
+    }
+}
+
 }  // namespace
 
 std::optional<CardPictureSet> ReadCardPictureSet(const QByteArray& bytes, int screenWidth,
@@ -231,9 +248,14 @@ void ApplyCardPictures(const CardPictureSet& set, const CardPictureTargets& t) {
 
 std::optional<CardPictureSet> ReadCardPictureFile(const QString& path, int screenWidth,
                                                   QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = QStringLiteral("%1: %2").arg(path, file.errorString());
+    // A fifo or a device in the file's place would hold this thread, and the start-up that
+    // waits for it, forever: only a regular file is opened.
+    FileReadStatus status = FileReadStatus::Ok;
+    const int fd = OpenRegularFile(QFile::encodeName(path).toStdString(), &status);
+    QFile file;
+    if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0) ::close(fd);
+        if (error) *error = QStringLiteral("%1: %2").arg(path, FileReadProblem(status));
         return std::nullopt;
     }
     if (file.size() > kMaxCardPictureFileSize) {

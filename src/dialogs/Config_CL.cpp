@@ -450,7 +450,7 @@ void TFormConfig::UpDown1Click() { DrawPreview(UpDown1->Position()); }
 
 void TFormConfig::OkButtonClick() {
     const std::string name = NameEdit->text().toStdString();
-    if (Utf8Length(name) <= kMaxPlayerNameLength) settings_.PlayerName = name;
+    if (PlainPlayerName(name)) settings_.PlayerName = name;
 
     if (Mises[0]->isChecked()) {
         settings_.StakeMultiplier = 1;

@@ -1,18 +1,6 @@
 #include "headless/GameInvariants.h"
 
-#include <numeric>
-
 namespace {
-
-// Bit k set when the hand holds the marked card of compartment k.
-MarkedSet MarkedIn(const CardSet& hand) {
-    const std::uint64_t mask = hand.Mask();
-    static_assert(kPotCount == 5);
-    constexpr auto at = [](std::size_t k) { return static_cast<unsigned>(kMarkedCardOfPot[k]); };
-    const auto set = (mask >> at(0) & 1) | (mask >> at(1) & 1) << 1 | (mask >> at(2) & 1) << 2 |
-                     (mask >> at(3) & 1) << 3 | (mask >> at(4) & 1) << 4;
-    return static_cast<MarkedSet>(set);
-}
 
 // The five marked cards as a card set, and each marked-card set (bit k: compartment k) as one.
 constexpr std::uint64_t kMarkedCards = [] {
@@ -31,12 +19,6 @@ constexpr std::array<std::uint64_t, 1u << kPotCount> kCardsOfMarkedSet = [] {
 }();
 
 }  // namespace
-
-std::int64_t TotalOf(const TGameState& game) {
-    std::int64_t total = std::accumulate(game.Pots.begin(), game.Pots.end(), std::int64_t{0});
-    for (const auto& seat : game.Seats) total += seat.Points;
-    return total;
-}
 
 GameInvariants::GameInvariants(const TGameState& game, FailureSink fail)
     : game_(game), fail_(std::move(fail)) {}

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/GameSequencer.h"
+#include "engine/StateRules.h"  // TotalOf, MarkedIn
 
 // What a game must keep true, checked as the sequencer passes its phases and
 // after every turn of the play worker: the 52 cards each in exactly one place
@@ -58,6 +59,3 @@ private:
     long turns_ = 0;
     long cancelled_ = 0;
 };
-
-// Points plus compartments.
-std::int64_t TotalOf(const TGameState& game);

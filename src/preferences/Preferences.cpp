@@ -1,9 +1,12 @@
 #include "preferences/Preferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include "settings/RegularFile.h"
 
 namespace {
 constexpr char kDeck[] = "Table/Deck";
@@ -33,6 +36,12 @@ QRect ReadGeometry(const QSettings& file) {
     return rect;
 }
 
+// QSettings reads the file it is given whatever it is, and a fifo or a device would hold it
+// forever: it is handed only a regular file.
+bool RegularFile(const QString& path) {
+    return IsRegularFile(QFile::encodeName(path).toStdString());
+}
+
 bool ReadBool(const QSettings& file, const char* key, bool fallback) {
     const QVariant value = file.value(QLatin1String(key));
     if (!value.isValid()) return fallback;
@@ -51,7 +60,7 @@ QString PreferencesPath() {
 
 UserPreferences LoadPreferences(const QString& path) {
     UserPreferences preferences;
-    if (path.isEmpty() || !QFileInfo::exists(path)) return preferences;
+    if (path.isEmpty() || !RegularFile(path)) return preferences;
     const QSettings file(path, QSettings::IniFormat);
     const QString deck = file.value(QLatin1String(kDeck)).toString();
     if (PlainDeckName(deck)) preferences.Deck = deck;
@@ -66,6 +75,8 @@ UserPreferences LoadPreferences(const QString& path) {
 bool SavePreferences(const UserPreferences& preferences, const QString& path) {
     if (path.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
+    // The write reads the file first; only a regular file, or none yet, is written.
+    if (!RegularFile(path) && QFileInfo(path).exists()) return false;
     QSettings file(path, QSettings::IniFormat);
     file.setValue(QLatin1String(kDeck), preferences.Deck);
     file.setValue(QLatin1String(kScaleTable), preferences.ScaleTable);

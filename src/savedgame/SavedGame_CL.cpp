@@ -1,13 +1,15 @@
 #include "savedgame/SavedGame_CL.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <vector>
 
+#include "engine/StateRules.h"
 #include "settings/AtomicFile.h"
 #include "settings/LittleEndian.h"
+#include "settings/RegularFile.h"
 #include "settings/Windows1252.h"
 
 const char* const kGameWriteError =
@@ -38,16 +40,60 @@ std::optional<bool> GetFlag(std::uint8_t byte) {
 
 constexpr MarkedSet kMarkedBits = 0x1F;
 
-// Points only move between the seats and the compartments, so a game holds four starting
-// amounts in all, with one exception: payments cancelled at a round end leave the winner
-// credited with what the three others owed, at most twelve cards of ten points each times
-// the stake multiplier, and the game ends there.
-constexpr std::int64_t kMostOwedPerMultiplier = 3 * kHandSlots * 10;
-
 // A compartment doubles at most once per round end, by what its holder pays into it, and
 // before that doubling it held less than the four starting amounts (every seat keeps a
 // point after the stakes); so it never reaches twice the four starting amounts.
 constexpr std::int64_t kCompartmentTimesStarts = 2;
+
+// Whether the stored points, of which the file keeps only the low 16 bits, can be those of a
+// real game: some seats' points may have passed the 16 bits' range (a seat holding more than
+// 32767 points, in a game of 8000 each), so each stored value stands for itself or for itself
+// plus or minus 65536, within what a seat can hold (it owes at most a compartment's content
+// to each of its doublings, and can hold at most the rest); one of those readings must give a
+// total the game can hold.
+bool PointsAddUp(const TSavedGame& s, std::int64_t fourStarts, std::int64_t pots) {
+    constexpr std::int64_t kWrap = 65536;
+    const std::int64_t most = fourStarts + MostCancelledCredit(s.StakeMultiplier);
+    const std::int64_t lowest = -kCompartmentTimesStarts * fourStarts;
+    const std::int64_t highest = most - lowest;
+    for (int readings = 0; readings < 81; ++readings) {  // three readings for each of four seats
+        std::int64_t total = pots;
+        bool plausible = true;
+        for (int seat = 0, rest = readings; seat < kSeatCount; ++seat, rest /= 3) {
+            const std::int64_t points =
+                s.Points[static_cast<std::size_t>(seat)] + (rest % 3 - 1) * kWrap;
+            plausible = plausible && points >= lowest && points <= highest;
+            total += points;
+        }
+        if (plausible && TotalPossible(total, fourStarts, s.StakeMultiplier)) return true;
+    }
+    return false;
+}
+
+// Whether the hands can be those of a moment a real game saves. A round is played until one
+// seat has put down its last card, so South to play without a card is South having just put
+// down its last one. Every hand is empty only between two rounds (the next deal to come), at
+// the game's end, and at the round end once the three paying seats are counted: the count
+// then turns to South's marked cards, then settles with the last paying seat (East when South
+// won, the last player being the round's winner). The game over and a new game never go with
+// dealt cards: the end comes once the count has emptied the hands, and a new game is dealt
+// after it starts. A computer seat claims every marked card it puts down (MarkedIn).
+bool HandsPossible(const TSavedGame& s) {
+    bool allEmpty = true;
+    for (Seat seat = 0; seat < kSeatCount; ++seat) {
+        const CardSet& hand = s.Hands[seat];
+        allEmpty = allEmpty && hand.Empty();
+        if (seat != kSouth && (s.MarkedHeld[seat] & ~MarkedIn(hand)) != 0) return false;
+    }
+    if ((s.GameOver || s.NewGame) && !allEmpty) return false;
+    if (allEmpty) {
+        const bool countEnd =
+            s.LastPlayer < kSeatCount &&
+            (s.CurrentSeat == kSouth || (s.CurrentSeat == kEast && s.LastPlayer == kSouth));
+        return s.SetupPending || s.GameOver || countEnd;
+    }
+    return !s.Hands[kSouth].Empty() || s.CurrentSeat != kSouth || s.LastPlayer == kSouth;
+}
 
 // True when some seat can put a card down from this position: a free start, a last player
 // to whom the turn comes back, or a hand holding the rank expected. A deal still to come
@@ -141,17 +187,17 @@ SavedGameBytes EncodeSavedGame(const TSavedGame& s) {
 // range; a flag byte other than 0 or 1; a seat above 3; LastPlayer neither a seat nor 30;
 // ExpectedRank outside 0..12; a talon card outside 0..51; TableCard outside 0..52; a hand
 // with bits beyond card 51 or more than 12 cards; a card in two hands or in a hand and the
-// talon; a name of 20 bytes without its terminating zero; a MarkedHeld bit above 4; a
-// compartment below 0 or from twice the four starting amounts up; points and compartments
-// adding up to more than the four starting amounts and the largest cancelled credit; no
-// free start, no last player and no hand holding ExpectedRank (or a deal to come), where no
-// seat could ever play.
+// talon; a name of 20 bytes without its terminating zero, or with a control character; a
+// MarkedHeld bit above 4; a compartment below 0 or from twice the four starting amounts up;
+// points (read past their 16 bits where they may have been) and compartments that add up to
+// no total a game holds (PointsAddUp); hands no moment of a real game leaves (HandsPossible);
+// no free start, no last player and no hand holding ExpectedRank (or a deal to come), where
+// no seat could ever play.
 // Accepted on purpose: a MarkedHeld bit for a card the seat no longer holds (a marked card
-// played without its compartment being claimed keeps its bit), equal talon cards (the talon
-// of a game that was never dealt is four zeros), negative points (a charge at the round end
-// can take a seat below zero) and a total below the four starting amounts (the points keep
-// only 16 bits, and a game never dealt holds none), and whatever lies in the reserved bytes
-// and after the name's terminating zero.
+// played without its compartment being claimed keeps its bit), a marked card held without its
+// bit and a table card still in a hand (the count clears both before it takes the hand away),
+// negative points (a charge at the round end can take a seat below zero), and whatever lies
+// in the reserved bytes and after the name's terminating zero.
 std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t size) {
     if (data == nullptr || size != kSavedGameSize) return std::nullopt;
     const std::uint8_t* b = data;
@@ -198,6 +244,7 @@ std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t s
     }
     if (i == kPlayerNameBytes) return std::nullopt;  // no terminating zero: 20 characters
     s.PlayerName = Windows1252ToUtf8(rawName);
+    if (!PlainPlayerName(s.PlayerName)) return std::nullopt;  // a control character
 
     s.CurrentSeat = b[kOffCurrentSeat];
     s.Dealer = b[kOffDealer];
@@ -239,15 +286,14 @@ std::optional<TSavedGame> ParseSavedGame(const std::uint8_t* data, std::size_t s
     }
     const std::int64_t starts =
         kSeatCount * std::int64_t{kStartingAmounts[static_cast<std::size_t>(s.StartPointsChoice)]};
-    std::int64_t total = 0;
-    for (std::size_t seat = 0; seat < kSeatCount; ++seat) total += s.Points[seat];
+    std::int64_t pots = 0;
     for (std::size_t pot = 0; pot < kPotCount; ++pot) {
         s.Pots[pot] = GetInt32(&b[kOffPots + 4 * pot]);
         if (s.Pots[pot] < 0 || s.Pots[pot] >= kCompartmentTimesStarts * starts) return std::nullopt;
-        total += s.Pots[pot];
+        pots += s.Pots[pot];
     }
-    if (total > starts + kMostOwedPerMultiplier * s.StakeMultiplier) return std::nullopt;
-    if (!SomeSeatCanPlay(s)) return std::nullopt;
+    if (!PointsAddUp(s, starts, pots)) return std::nullopt;
+    if (!HandsPossible(s) || !SomeSeatCanPlay(s)) return std::nullopt;
     return s;
 }
 
@@ -304,23 +350,13 @@ LoadResult LoadGame(const std::string& fileName, TGameState& game, TSettings& se
         if (onError) onError(InvalidGameMessage(fileName));
         return LoadResult::Rejected;
     }
-    // One byte more than a saved game, to tell a longer file from a valid one.
-    std::array<std::uint8_t, kSavedGameSize + 1> buffer{};
-    std::size_t got = 0;
-    bool readable = true;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) readable = false;
-    while (readable && got < buffer.size()) {
-        const ssize_t n = ::read(fd, buffer.data() + got, buffer.size() - got);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) readable = false;
-        if (n <= 0) break;
-        got += static_cast<std::size_t>(n);
-    }
+    // Only a regular file of at most a saved game's size is read at all.
+    std::vector<std::uint8_t> bytes;
+    const bool readable = ReadRegularFd(fd, kSavedGameSize, bytes) == FileReadStatus::Ok;
     ::close(fd);
 
     const std::optional<TSavedGame> saved =
-        readable ? ParseSavedGame(buffer.data(), got) : std::nullopt;
+        readable ? ParseSavedGame(bytes.data(), bytes.size()) : std::nullopt;
     if (!saved) {
         if (onError) onError(InvalidGameMessage(fileName));
         return LoadResult::Rejected;

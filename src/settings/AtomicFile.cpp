@@ -1,15 +1,17 @@
 #include "settings/AtomicFile.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <atomic>
+#include <cctype>
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
 
 namespace fs = std::filesystem;
 
@@ -108,16 +110,34 @@ std::string TempName(const std::string& target) {
     return target + kTempMark + std::to_string(::getpid()) + "." + std::to_string(counter++);
 }
 
-// Removes the temporary files of `name` left by saves whose process has died.
+// The process id in a temporary name "<name>.cltmp.<pid>.<n>" of `name` (any name when empty);
+// 0 when the entry is not such a name.
+long TempOwner(const std::string& entry, const std::string& name) {
+    const std::string_view mark(kTempMark);
+    const std::size_t at = name.empty() ? entry.rfind(mark) : name.size();
+    if (at == std::string::npos || at == 0 || entry.size() < at + mark.size() ||
+        std::string_view(entry).substr(0, name.size()) != name ||
+        std::string_view(entry).substr(at, mark.size()) != mark)
+        return 0;
+    const char* digits = entry.c_str() + at + mark.size();
+    char* rest = nullptr;
+    const long pid = std::strtol(digits, &rest, 10);
+    if (rest == digits || *rest != '.' || pid <= 0) return 0;
+    const char* count = rest + 1;
+    if (!std::isdigit(static_cast<unsigned char>(*count))) return 0;
+    std::strtoul(count, &rest, 10);
+    return *rest == '\0' ? pid : 0;
+}
+
+// Removes the temporary files of `name` (of any name when empty) left by saves whose process
+// has died; those of a running process, this one's included, may still be written.
 void SweepStaleTemps(const std::string& folder, const std::string& name) {
-    const std::string prefix = name + kTempMark;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string entry = it->path().filename().string();
-        if (entry.compare(0, prefix.size(), prefix) != 0) continue;
-        char* rest = nullptr;
-        const long pid = std::strtol(entry.c_str() + prefix.size(), &rest, 10);
-        if (pid <= 0 || *rest != '.' || pid == ::getpid()) continue;
+        const long pid = TempOwner(it->path().filename().string(), name);
+        if (pid == 0 || pid == ::getpid()) continue;
+        struct stat st {};
+        if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
         if (::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) ::unlink(it->path().c_str());
     }
 }
@@ -197,6 +217,8 @@ bool WriteInPlace(const std::string& target, const NewContent& c) {
 }
 
 }  // namespace
+
+void SweepStaleTemporaryFiles(const std::string& folder) { SweepStaleTemps(folder, {}); }
 
 bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size) {
     const std::string target = ResolveLinks(path);

@@ -14,6 +14,11 @@
 // that cannot take a new name is rewritten in place. Returns false on any failure.
 bool WriteFileAtomically(const std::string& path, const void* bytes, std::size_t size);
 
+// Removes from `folder` the temporary files ("<name>.cltmp.<pid>.<n>") that saves of processes no
+// longer running left behind when they were killed between writing and renaming. Called at
+// start-up on the folders the game writes; the next save of the same file sweeps its own too.
+void SweepStaleTemporaryFiles(const std::string& folder);
+
 // The process's file-creation mask, read once when the program starts.
 mode_t ProcessUmask();
 

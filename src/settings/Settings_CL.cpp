@@ -1,13 +1,13 @@
 #include "settings/Settings_CL.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-
-
 
 #include "settings/AtomicFile.h"
 #include "settings/LittleEndian.h"
+#include "settings/RegularFile.h"
 #include "settings/Windows1252.h"
 
 const char* const kSettingsWriteError =
@@ -61,7 +61,19 @@ void SanitizeSettings(TSettings& s) {
     if (s.CardDelay < 1 || s.CardDelay > 15) s.CardDelay = d.CardDelay;
     if (s.PlayerDelay < 1 || s.PlayerDelay > 15) s.PlayerDelay = d.PlayerDelay;
     if (s.TextureIndex < 0 || s.TextureIndex > 5) s.TextureIndex = d.TextureIndex;
-    if (Utf8Length(s.PlayerName) > kMaxPlayerNameLength) s.PlayerName = d.PlayerName;
+    if (!PlainPlayerName(s.PlayerName)) s.PlayerName = d.PlayerName;
+}
+
+bool PlainPlayerName(std::string_view utf8) {
+    if (Utf8Length(utf8) > kMaxPlayerNameLength) return false;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(utf8[i]);
+        if (byte < 0x20 || byte == 0x7F) return false;
+        // U+0080..U+009F, the second set of control characters, is 0xC2 0x80..0x9F.
+        if (byte == 0xC2 && i + 1 < utf8.size() && static_cast<unsigned char>(utf8[i + 1]) <= 0x9F)
+            return false;
+    }
+    return true;
 }
 
 SettingsBytes SettingsToBytes(const TSettings& s) {
@@ -114,15 +126,16 @@ void ReadSettingsBytes(TSettings& s, const std::uint8_t* data, std::size_t size)
 }
 
 void LoadSettings(TSettings& settings, const ErrorSink& onError, const std::string& folder) {
-    std::ifstream in(InFolder(folder, kSettingsFileName), std::ios::binary);
-    if (!in.is_open()) {
+    // Anything but a regular file (a fifo, a device) counts as no file at all.
+    const int fd = OpenRegularFile(InFolder(folder, kSettingsFileName));
+    if (fd < 0) {
         SetDefaultSettings(settings);
         SaveSettings(settings, onError, folder);
         return;
     }
     std::array<std::uint8_t, kSettingsFileSize> buffer{};
-    in.read(reinterpret_cast<char*>(buffer.data()), buffer.size());
-    const std::streamsize got = in.gcount();
+    const long got = ReadUpTo(fd, buffer.data(), buffer.size());
+    ::close(fd);
     // A read error counts as reading nothing.
     ReadSettingsBytes(settings, buffer.data(), got > 0 ? static_cast<std::size_t>(got) : 0);
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "settings/RelaxedAtomic.h"
 
@@ -73,3 +74,6 @@ void ReadSettingsBytes(TSettings& settings, const std::uint8_t* data, std::size_
 // Replaces out-of-range values (from a damaged or foreign file) by the field's default.
 void SanitizeSettings(TSettings& settings);
 
+// A name the game keeps: at most kMaxPlayerNameLength characters, none of them a control
+// character (a tab, a line break, an escape...), which the name's places cannot show.
+bool PlainPlayerName(std::string_view utf8);

@@ -1,8 +1,6 @@
 #include "sound/UnitSound.h"
 
-#include <filesystem>
-#include <fstream>
-
+#include "settings/RegularFile.h"
 #include "sound/AudioOutput.h"
 #include "sound/SdlAudioOutput.h"
 #include "sound/Wave.h"
@@ -16,34 +14,18 @@ TSoundSys::TSoundSys(std::unique_ptr<IAudioOutput> output)
 
 TSoundSys::~TSoundSys() = default;
 
-namespace {
-
-bool ReadWholeFile(const std::string& fileName, std::vector<std::uint8_t>& bytes) {
-    std::ifstream file(fileName, std::ios::binary);
-    if (!file) return false;
-    std::vector<std::uint8_t> read;
-    char chunk[1 << 16];
-    while (file.read(chunk, sizeof chunk) || file.gcount() > 0)
-        read.insert(read.end(), chunk, chunk + file.gcount());
-    if (file.bad()) return false;
-    bytes = std::move(read);
-    return true;
-}
-
-}  // namespace
-
 bool TSoundSys::LoadCollection(const std::string& fileName, const ErrorSink& onError) {
-    std::error_code error;
-    const auto status = std::filesystem::status(fileName, error);
+    std::vector<std::uint8_t> bytes;
+    const FileReadStatus status = ReadRegularFile(fileName, kMaxSoundCollectionBytes, bytes);
     std::lock_guard lock(mutex_);
-    if (status.type() == std::filesystem::file_type::not_found) {
+    if (status == FileReadStatus::Missing) {
         loaded_ = false;
         if (onError) onError(kSoundCollectionMissing);
         return false;
     }
-    std::vector<std::uint8_t> bytes;
-    if (status.type() != std::filesystem::file_type::regular || !ReadWholeFile(fileName, bytes))
-        return false;
+    // Anything else that cannot be read, a fifo or a device, or a file too large to be one
+    // of ours, is a damaged collection: no sound, and nothing said.
+    if (status != FileReadStatus::Ok) return false;
     collection_ = std::move(bytes);
     loaded_ = true;
     // A collection read again gets its own index and play buffer.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,10 @@ extern const char* const kSoundCollectionMissing;
 // The name the main window loads the collection from, in the working directory.
 inline constexpr const char* kSoundCollectionFileName = "CL_Sound.dat";
 
+// The largest collection read: the game's own is under a megabyte, twenty short sounds; a
+// larger file is not a collection of ours and is treated as a damaged one.
+inline constexpr std::size_t kMaxSoundCollectionBytes = std::size_t{64} << 20;
+
 // The game's sound player. The collection file is read whole, once; a sound is asked for by
 // its number and played from memory in one of the three play modes. Play and Stop may be
 // called from the GUI thread and from a worker thread at the same time.
@@ -35,7 +40,8 @@ public:
 
     // Reads the whole file (a bare name is looked for in the working directory). A missing
     // file is reported once through onError with kSoundCollectionMissing; a file that exists
-    // but cannot be read fails silently. Returns true when the collection is in memory.
+    // but cannot be read, is not a regular file or is larger than kMaxSoundCollectionBytes
+    // fails silently. Returns true when the collection is in memory.
     bool LoadCollection(const std::string& fileName, const ErrorSink& onError);
 
     void Play(std::int16_t number, PlayMode mode) override;

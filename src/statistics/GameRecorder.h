@@ -37,6 +37,8 @@ public:
     // stay, so that a saved game still continues its own tally) and writes the file.
     void ResetCurrent();
     const StatisticsBook& Book() const { return book_; }
+    // The file it reads and writes (empty when the system names no data folder).
+    const std::string& Path() const { return options_.Path; }
 
     void GameStarted(const TGameState& game) override;
     void GameLoaded(const TGameState& game) override;

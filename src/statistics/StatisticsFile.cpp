@@ -12,8 +12,10 @@
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "settings/AtomicFile.h"
+#include "settings/RegularFile.h"
 
 namespace {
 
@@ -172,6 +174,27 @@ std::optional<PlayerStatistics> ReadPlayer(Reader& r, const QJsonObject& o) {
     return s;
 }
 
+// A name that may be taken: anything there, even a dangling link, counts as taken.
+bool NameTaken(const QString& path) {
+    return QFileInfo(path).exists() || QFileInfo(path).isSymLink();
+}
+
+// Moves a damaged file out of the way under the first free name of "<file>.bad",
+// "<file>.bad.2", "<file>.bad.3"...: no earlier damaged copy is ever replaced. The new path,
+// or empty when the file could not be moved.
+QString SetAside(const QString& file) {
+    constexpr int kMostCopies = 1000;
+    for (int n = 1; n <= kMostCopies; ++n) {
+        const QString bad =
+            file + QStringLiteral(".bad") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        if (NameTaken(bad)) continue;
+        // The rename never replaces a file: a name taken meanwhile means trying the next one.
+        if (QFile::rename(file, bad)) return bad;
+        if (!NameTaken(bad)) return {};
+    }
+    return {};
+}
+
 }  // namespace
 
 std::string DefaultStatisticsPath() {
@@ -216,24 +239,21 @@ std::optional<StatisticsBook> DecodeStatistics(const std::string& text) {
 StatisticsRead ReadStatistics(const std::string& path) {
     StatisticsRead read;
     const QString file = QString::fromStdString(path);
-    if (!QFileInfo::exists(file)) return read;
-    QFile in(file);
     std::optional<StatisticsBook> book;
     // A statistics file is a few tens of kilobytes; anything far larger is not ours.
-    constexpr qint64 kLargest = 16 * 1024 * 1024;
-    if (QFileInfo(file).isFile() && QFileInfo(file).size() <= kLargest &&
-        in.open(QIODevice::ReadOnly)) {
-        book = DecodeStatistics(in.readAll().toStdString());
-        in.close();
-    }
+    constexpr std::size_t kLargest = 16 * 1024 * 1024;
+    std::vector<std::uint8_t> bytes;
+    const FileReadStatus status = ReadRegularFile(path, kLargest, bytes);
+    if (status == FileReadStatus::Missing) return read;
+    if (status == FileReadStatus::Ok)
+        book = DecodeStatistics(std::string(bytes.begin(), bytes.end()));
     if (book) {
         read.Book = std::move(*book);
         return read;
     }
-    const QString bad = file + QStringLiteral(".bad");
     const QString name = QFileInfo(file).fileName();
-    if (QFileInfo(bad).isFile()) QFile::remove(bad);
-    if (QFile::rename(file, bad)) {
+    const QString bad = SetAside(file);
+    if (!bad.isEmpty()) {
         read.Message = "Le fichier des statistiques " + name.toStdString() +
                        " est endommagé ou n'appartient pas au Corbelune : il a été mis de côté "
                        "sous le nom " +

@@ -33,8 +33,9 @@ struct StatisticsRead {
     // False when a bad file could not be set aside: writing would destroy it.
     bool Writable = true;
 };
-// Reads the file. A damaged or foreign one is renamed to "<path>.bad" (replacing an older
-// one) and the statistics start afresh.
+// Reads the file. A damaged or foreign one (or anything but a regular file) is renamed to
+// "<path>.bad", or "<path>.bad.2", ".bad.3"... when earlier damaged copies are kept there, and
+// the statistics start afresh; the message names the copy.
 StatisticsRead ReadStatistics(const std::string& path);
 
 // Writes the whole book through the atomic file write, making the folder if needed: the

@@ -1,7 +1,8 @@
 #include "window/HelpWindow.h"
 
+#include <unistd.h>
+
 #include <QFile>
-#include <QFileInfo>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -10,6 +11,7 @@
 #include <algorithm>
 
 #include "dialogs/DialogLook.h"
+#include "settings/RegularFile.h"
 
 THelpWindow::THelpWindow(QWidget* owner) : QDialog(owner), Browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
@@ -63,12 +65,21 @@ QPoint FramePlaceInside(const QRect& available, const QRect& inside, const QMarg
 
 HelpFileText ReadHelpFile(const QString& fileName) {
     HelpFileText result;
-    QFile file(fileName);
-    if (!QFileInfo::exists(fileName)) {
-        result.Problem = HelpFileText::Failure::Missing;
+    // Never a fifo or a device, which would hold the window thread: only a regular file.
+    FileReadStatus status = FileReadStatus::Ok;
+    const int fd = OpenRegularFile(QFile::encodeName(fileName).toStdString(), &status);
+    if (fd < 0) {
+        result.Problem = status == FileReadStatus::Missing ? HelpFileText::Failure::Missing
+                                                           : HelpFileText::Failure::Unreadable;
         return result;
     }
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxHelpFileBytes) {
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        result.Problem = HelpFileText::Failure::Unreadable;
+        return result;
+    }
+    if (file.size() > kMaxHelpFileBytes) {
         result.Problem = HelpFileText::Failure::Unreadable;
         return result;
     }

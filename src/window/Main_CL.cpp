@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
@@ -31,14 +32,15 @@
 #include "dialogs/Talon_CL.h"
 #include "dialogs/UnitSplash.h"
 #include "savedgame/SavedGame_CL.h"
+#include "settings/AtomicFile.h"
 #include "statistics/GameRecorder.h"
 #include "window/AppSetup.h"
 #include "window/DialogGuard.h"
 #include "window/QtMainThread.h"
 #include "window/SequencerView.h"
 #include "window/StartupTrace.h"
-#include "window/TableAnimator.h"
 #include "window/SystemMenu.h"
+#include "window/TableAnimator.h"
 #include "window/TableArt.h"
 #include "window/TableFit.h"
 #include "window/TableScaler.h"
@@ -126,6 +128,13 @@ TForm_CL::TForm_CL(TGameState& game, TSettings& settings, const Pacing& pace, En
     PanelModel->ShowHandFaceUp();
     UpdateTableArt();
     StartupTrace::Step("layout");
+
+    // What saves killed half way left in the folders the game writes: the working folder
+    // (CL.CFG, the saved games), the statistics' and the preferences'.
+    SweepStaleTemporaryFiles(".");
+    for (const QString& file : {QString::fromStdString(Statistics_->Path()), PreferencesPath()})
+        if (!file.isEmpty()) SweepStaleTemporaryFiles(QFileInfo(file).absolutePath().toStdString());
+    StartupTrace::Step("stale temporary files");
 
     SetDefaultSettings(Settings);
     LoadSettings(Settings, [this](const std::string& text) { ShowPlainBox(text); });
@@ -301,7 +310,11 @@ void TForm_CL::ScreenChanged() {
 void TForm_CL::SetPreferences(const UserPreferences& preferences) {
     if (preferences == Preferences_) return;
     Preferences_ = preferences;
-    SavePreferences(Preferences_);
+    // The choice still applies to this session; the failed write is said once, as for CL.CFG.
+    if (!SavePreferences(Preferences_) && !PreferencesWriteErrorShown) {
+        PreferencesWriteErrorShown = true;
+        ShowPlainBox(kSettingsWriteError);
+    }
     PreferencesChanged();
 }
 

@@ -360,6 +360,7 @@ private:
     int ScreenWidth = 0;
     int ShownTexture = 0;
     bool PicturesFailed = false;
+    bool PreferencesWriteErrorShown = false;
     bool Shown = false;
     bool FirstPaintTraced = false;  // the start-up trace names the first paint once
     bool StartUpDone = false;        // FormShow has run to its end

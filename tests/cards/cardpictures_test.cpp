@@ -8,11 +8,16 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cards/CardLayout.h"
 #include "cards/DisplayLG.h"
 #include "cards/support/GameFiles.h"
+#include "settings/support/SpecialFiles.h"
 
 namespace {
 
@@ -347,4 +352,35 @@ TEST(CardPictureReadAhead, GivesWhatADirectReadGivesAndRefusesTheSameFiles) {
     }
     // One never taken is waited for when it goes.
     { CardPictureReadAhead unused(GameFile(CardPictureFileFor(800)), 800); }
+}
+
+// A fifo or a device in the picture file's place is refused like a missing file, by the read
+// ahead as by a direct read, and the start-up that waits for it is never held.
+TEST(CardPictureReadAhead, ASpecialFileInPlaceOfThePicturesIsRefusedWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("CL_86.DAT"));
+    const std::string name = QFile::encodeName(path).toStdString();
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+        {"fifo", [&] { return MakeFifo(name); }},
+        {"device", [&] { return ::symlink("/dev/zero", name.c_str()) == 0; }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path);
+        ASSERT_TRUE(make());
+        const auto ahead = ReadFifoWithWatchdog(name, [&] {
+            CardPictureReadAhead read(path, 800);
+            QString error;
+            return std::make_pair(read.Take(&error).has_value(), error);
+        });
+        EXPECT_FALSE(ahead.Blocked);
+        EXPECT_FALSE(ahead.Result.first);
+        EXPECT_EQ(ahead.Result.second, path + QStringLiteral(": not a regular file"));
+        Window w;
+        const auto direct = ReadFifoWithWatchdog(
+            name, [&] { return LoadCardPicturesFrom(path, 800, w.Targets()); });
+        EXPECT_FALSE(direct.Blocked);
+        EXPECT_FALSE(direct.Result);
+        EXPECT_TRUE(w.Untouched());
+    }
 }

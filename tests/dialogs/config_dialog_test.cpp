@@ -207,6 +207,20 @@ TEST_F(ConfigDialogTest, NameOfNineteenCharactersIsTakenTwentyIsDropped) {
     }
 }
 
+// A name holding a control character (pasted, since no key types one) is not taken: no saved
+// game can then carry one, which the saved-game reader refuses.
+TEST_F(ConfigDialogTest, ANameWithAControlCharacterIsDropped) {
+    settings_.PlayerName = "Zoé";
+    for (const char* pasted : {"Zo\té", "Zoé\x1B", "Zo\x7F"}) {
+        SCOPED_TRACE(pasted);
+        auto form = Open();
+        Get<QLineEdit>(form.get(), "NameEdit")->setText(QString::fromUtf8(pasted));
+        Click(form.get(), "OkButton");
+        EXPECT_EQ(form->result(), QDialog::Accepted);
+        EXPECT_EQ(settings_.PlayerName, "Zoé");
+    }
+}
+
 TEST_F(ConfigDialogTest, UpDownRedrawsThePreviewAndCancelChangesNothing) {
     settings_.TextureIndex = 2;
     ApplyTextureColor(settings_);

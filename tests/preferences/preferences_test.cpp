@@ -1,10 +1,16 @@
+#include "preferences/Preferences.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
-#include "preferences/Preferences.h"
+#include "settings/support/SpecialFiles.h"  // and <sys/stat.h>
 
 namespace {
 
@@ -101,6 +107,43 @@ TEST(Preferences, AnUnwritableFolderIsReportedNotHidden) {
     blocker.close();
     // A path under a plain file can never be made.
     EXPECT_FALSE(SavePreferences(UserPreferences{}, dir.filePath(QStringLiteral("file/corbelune.conf"))));
+}
+
+// A fifo or a device in the file's place is no preferences file: the defaults, and neither
+// holds the start-up (QSettings would wait on a fifo for a writer).
+TEST(Preferences, ASpecialFileInPlaceOfTheFileGivesTheDefaults) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corbelune.conf"));
+    const std::string name = QFile::encodeName(path).toStdString();
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+        {"fifo", [&] { return MakeFifo(name); }},
+        {"device", [&] { return ::symlink("/dev/zero", name.c_str()) == 0; }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path);
+        ASSERT_TRUE(make());
+        const auto loaded = ReadFifoWithWatchdog(name, [&] { return LoadPreferences(path); });
+        EXPECT_FALSE(loaded.Blocked);
+        EXPECT_EQ(loaded.Result, UserPreferences{});
+    }
+}
+
+// The write reads the file before it replaces it: a fifo there fails the write at once and
+// stays. (Only a fifo: a write that went through a link to a device would replace the device.)
+TEST(Preferences, AFifoInPlaceOfTheFileFailsTheWriteWithoutWaiting) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corbelune.conf"));
+    const std::string name = QFile::encodeName(path).toStdString();
+    ASSERT_TRUE(MakeFifo(name));
+    UserPreferences chosen;
+    chosen.ScaleTable = false;
+    const auto saved = ReadFifoWithWatchdog(name, [&] { return SavePreferences(chosen, path); });
+    EXPECT_FALSE(saved.Blocked);
+    EXPECT_FALSE(saved.Result);
+    struct stat info {};
+    ASSERT_EQ(::stat(name.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <vector>
 
 #include "savedgame/SavedGame_CL.h"
@@ -39,7 +40,8 @@ protected:
     std::vector<std::string> errors_;
 };
 
-// A round in the middle of play: South to play, a run at the jack, points of every sign.
+// A round in the middle of play: South to play, a run at the jack, points of every sign and at
+// both ends of their 16 bits, adding up with the compartments to four starting amounts.
 void MidGame(TGameState& g, TSettings& s) {
     s.SoundOn = false;
     s.StakeMultiplier = 4;
@@ -55,7 +57,7 @@ void MidGame(TGameState& g, TSettings& s) {
     g.CurrentSeat = kSouth;
     g.Dealer = kEast;
     g.NewGame = false;
-    g.GameOver = true;
+    g.GameOver = false;
     g.Seats[0].Points = 8000;
     g.Seats[1].Points = -5;
     g.Seats[2].Points = 32767;
@@ -67,15 +69,15 @@ void MidGame(TGameState& g, TSettings& s) {
     g.Seats[2].Hand.Add(40);
     g.Seats[3].Hand.Add(51);
     g.Seats[0].MarkedHeld = 0x02;  // jack of clubs (card 10), held
-    g.Seats[2].MarkedHeld = 0x11;  // ten of diamonds held, seven of diamonds already played
-    g.Seats[3].MarkedHeld = 0x08;
+    g.Seats[2].MarkedHeld = 0x01;  // ten of diamonds held
+    g.Seats[3].MarkedHeld = 0x18;  // king of hearts held, seven of diamonds put down unclaimed
     g.Talon = {13, 14, 45, 50};
     g.FreeStart = false;
     g.TableCard = 36;
     g.SetupPending = false;
     g.ExpectedRank = 11;
     g.LastPlayer = kEast;
-    g.Pots = {40, 0, 120, 160, 20000};
+    g.Pots = {40, 0, 120, 160, 24000};
 }
 
 TEST_F(SavedGameTest, ImageHasTheFileLayout) {
@@ -89,21 +91,21 @@ TEST_F(SavedGameTest, ImageHasTheFileLayout) {
     const Bytes head = {0x00, 0x00, 0x04, 0x00, 0x03, 0x00, 0x0F, 0x00, 0x01, 0x00, 0x05,
                         0x00, 0x53, 0x75, 0x64, 0x20, 0,    0,    0,    0,    0,    0,
                         0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0x03,
-                        0x02, 0x00, 0x01, 0x40, 0x1F, 0xFB, 0xFF, 0xFF, 0x7F, 0x00, 0x80};
+                        0x02, 0x00, 0x00, 0x40, 0x1F, 0xFB, 0xFF, 0xFF, 0x7F, 0x00, 0x80};
     EXPECT_EQ(Bytes(b.begin(), b.begin() + 44), head);
     // Hands: West cards 0..11, North empty, East 20, 22, 40, South 51.
     EXPECT_EQ(Bytes(b.begin() + 44, b.begin() + 51), (Bytes{0xFF, 0x0F, 0, 0, 0, 0, 0}));
     EXPECT_EQ(Bytes(b.begin() + 51, b.begin() + 58), Bytes(7, 0));
     EXPECT_EQ(Bytes(b.begin() + 58, b.begin() + 65), (Bytes{0, 0, 0x50, 0, 0, 0x01, 0}));
     EXPECT_EQ(Bytes(b.begin() + 65, b.begin() + 72), (Bytes{0, 0, 0, 0, 0, 0, 0x08}));
-    const Bytes tail = {0x02, 0x00, 0x11, 0x08,                // MarkedHeld
-                        13,   0,    14,   0,    45, 0, 50, 0,  // Talon
-                        0x00, 0x00, 36,   0,                   // FreeStart, TableCard
-                        0x00, 0x00, 11,   0,                   // SetupPending, rank
-                        0x02, 0x00, 0x00, 0x00,                // LastPlayer, flags
-                        40,   0,    0,    0,    0,  0, 0,  0, 120,  0,
-                        0,    0,    160,  0,    0,  0, 0x20, 0x4E, 0, 0,  // 20000
-                        0x01, 0,    0,    0};                           // AutoPass, reserved
+    const Bytes tail = {0x02, 0x00, 0x01, 0x18,                  // MarkedHeld
+                        13,   0,    14,   0,    45, 0, 50,   0,  // Talon
+                        0x00, 0x00, 36,   0,                     // FreeStart, TableCard
+                        0x00, 0x00, 11,   0,                     // SetupPending, rank
+                        0x02, 0x00, 0x00, 0x00,                  // LastPlayer, flags
+                        40,   0,    0,    0,    0,  0, 0,    0,    120, 0,
+                        0,    0,    160,  0,    0,  0, 0xC0, 0x5D, 0,   0,  // 24000
+                        0x01, 0,    0,    0};                               // AutoPass, reserved
     EXPECT_EQ(Bytes(b.begin() + 72, b.end()), tail);
 }
 
@@ -135,11 +137,15 @@ TEST_F(SavedGameTest, RoundTripRestoresEverySavedField) {
 TEST_F(SavedGameTest, PointsKeepOnlyTheirLow16Bits) {
     TGameState g;
     TSettings s;
-    g.Seats[0].Points = 40000;  // 0x9C40
+    MidGame(g, s);
+    // East past 32767, as a seat of a game of 8000 each can be; South owes what East gained.
+    g.Seats[2].Points = 33000;
+    g.Seats[3].Points = -32001;
     ASSERT_TRUE(SaveGame(file_, g, s, {}));
     TGameState back;
     ASSERT_EQ(LoadGame(file_, back, s, {}), LoadResult::Loaded);
-    EXPECT_EQ(back.Seats[0].Points, 40000 - 65536);
+    EXPECT_EQ(back.Seats[2].Points, 33000 - 65536);
+    EXPECT_EQ(back.Seats[3].Points, -32001);
 }
 
 TEST_F(SavedGameTest, SavingTwiceReplacesTheFile) {
@@ -157,8 +163,8 @@ TEST_F(SavedGameTest, SavingTwiceReplacesTheFile) {
 
 TEST_F(SavedGameTest, SavedSettingsWinWhileConfigFileKeepsItsOwn) {
     TSettings s;
-    s.StakeMultiplier = 4;
     TGameState g;
+    MidGame(g, s);  // stakes times 4
     ASSERT_TRUE(SaveGame(file_, g, s, {}));
 
     s.StakeMultiplier = 1;  // the dialog changed it since, and saved CL.CFG
@@ -289,25 +295,70 @@ TEST_F(SavedGameTest, FolderGivenAsFileIsRejectedNotReplaced) {
 
 // Files the program writes itself in unusual moments must load.
 TEST_F(SavedGameTest, UnusualButValidFilesLoad) {
-    // A game that was never dealt: empty hands, a talon of four zeros, no seat played yet.
-    TGameState fresh;
-    TSettings s;
-    ASSERT_TRUE(SaveGame(file_, fresh, s, {}));
     TGameState g;
-    EXPECT_EQ(LoadGame(file_, g, s, Sink()), LoadResult::Loaded);
-    EXPECT_EQ(g.LastPlayer, kNoSeat);
-    EXPECT_EQ(g.TableCard, kNoCard);
+    TSettings s;
+    auto emptyHands = [](TGameState& game) {
+        for (auto& seat : game.Seats) seat.Hand.Clear();
+        for (auto& seat : game.Seats) seat.MarkedHeld = 0;
+    };
+    struct Moment {
+        const char* What;
+        std::function<void(TGameState&)> Make;
+    };
+    const std::vector<Moment> moments = {
+        // Between two rounds: every hand counted, the next deal to come.
+        {"between rounds",
+         [&](TGameState& m) {
+             emptyHands(m);
+             m.SetupPending = true;
+         }},
+        // The round end, the paying seats counted: South's unclaimed marked card still to pay.
+        {"the count's end",
+         [&](TGameState& m) {
+             emptyHands(m);
+             m.Seats[kSouth].MarkedHeld = 0x10;
+         }},
+        // South won and the payments are settled with East, the last paying seat.
+        {"the settlement after South won",
+         [&](TGameState& m) {
+             emptyHands(m);
+             m.CurrentSeat = kEast;
+             m.LastPlayer = kSouth;
+         }},
+        // The game's end: the hands counted, the game over.
+        {"the game's end",
+         [&](TGameState& m) {
+             emptyHands(m);
+             m.GameOver = true;
+         }},
+        // South has just put down its last card.
+        {"South out",
+         [&](TGameState& m) {
+             m.Seats[kSouth].Hand.Clear();
+             m.LastPlayer = kSouth;
+         }},
+    };
+    for (const Moment& moment : moments) {
+        SCOPED_TRACE(moment.What);
+        MidGame(g, s);
+        moment.Make(g);
+        ASSERT_TRUE(SaveGame(file_, g, s, {}));
+        TGameState back;
+        TSettings backSettings;
+        EXPECT_EQ(LoadGame(file_, back, backSettings, Sink()), LoadResult::Loaded);
+        EXPECT_EQ(CaptureSavedGame(back, backSettings), CaptureSavedGame(g, s));
+    }
 
-    // A marked card played without its compartment claimed keeps its MarkedHeld bit, and a
+    // South's marked cards put down without their compartments claimed keep their bits, and a
     // full hand of twelve; an empty name.
     MidGame(g, s);
-    g.Seats[1].MarkedHeld = 0x1F;
+    g.Seats[kSouth].MarkedHeld = 0x1F;
     s.PlayerName = "";
     ASSERT_TRUE(SaveGame(file_, g, s, {}));
     TGameState back;
     TSettings backSettings;
     EXPECT_EQ(LoadGame(file_, back, backSettings, Sink()), LoadResult::Loaded);
-    EXPECT_EQ(back.Seats[1].MarkedHeld, 0x1F);
+    EXPECT_EQ(back.Seats[kSouth].MarkedHeld, 0x1F);
     EXPECT_EQ(back.Seats[0].Hand.Count(), 12);
     EXPECT_EQ(backSettings.PlayerName, "");
     EXPECT_TRUE(errors_.empty());
@@ -327,12 +378,20 @@ void Set32(Bytes& b, std::size_t at, std::int32_t v) {
     for (std::size_t k = 0; k < 4; ++k) b[at + k] = static_cast<std::uint8_t>(u >> (8 * k));
 }
 
-// MidGame holds 28314 points and compartments (8000 - 5 + 32767 - 32768 + 20320), with
+// MidGame holds 32314 points and compartments (8000 - 5 + 32767 - 32768 + 24320), with
 // 8000 points to start with and stakes times 4: at most 4 * 8000 + 3 * 120 * 4 = 33440.
-constexpr std::int16_t kWestAtTheLimit = 8000 + 33440 - 28314;
-// Every seat as low as the file can say, so that only a compartment's own bound counts.
-void AllSeatsAtTheBottom(Bytes& b) {
-    for (std::size_t seat = 0; seat < 4; ++seat) Set16(b, 36 + 2 * seat, -32768);
+constexpr std::int16_t kWestAtTheLimit = 8000 + 33440 - 32314;
+// Every seat at the same points.
+void SeatsAt(Bytes& b, std::int16_t points) {
+    for (std::size_t seat = 0; seat < 4; ++seat) Set16(b, 36 + 2 * seat, points);
+}
+// The seats owing what North's compartment, 64000 points or one less, holds above the four
+// starting amounts, so that only the compartment's own bound counts.
+void SeatsOwingAFullCompartment(Bytes& b) { SeatsAt(b, -14000); }
+// Every hand empty, and so no marked card held by a computer seat.
+void EveryHandEmpty(Bytes& b) {
+    std::fill(&b[44], &b[72], 0);
+    std::fill(&b[72], &b[75], 0);
 }
 // West's hand emptied: then no hand holds a queen, the rank MidGame expects.
 void NoQueenInAnyHand(Bytes& b) {
@@ -382,7 +441,7 @@ const Damage kDamages[] = {
     {"compartment -1", [](Bytes& b) { Set32(b, 100, -1); }},
     {"compartment at twice four starting amounts",
      [](Bytes& b) {
-         AllSeatsAtTheBottom(b);
+         SeatsOwingAFullCompartment(b);
          Set32(b, 100, 64000);
      }},
     {"one point more than four starting amounts and the largest credit",
@@ -392,6 +451,30 @@ const Damage kDamages[] = {
          Set16(b, 2, 1);
          Set16(b, 36, kWestAtTheLimit);
      }},
+    {"every seat at -32768", [](Bytes& b) { SeatsAt(b, -32768); }},
+    {"compartments at twice four starting amounts, every seat at -32768",
+     [](Bytes& b) {
+         SeatsAt(b, -32768);
+         Set32(b, 100, 64000 - 24320);
+     }},
+    {"every hand empty, West to play",
+     [](Bytes& b) {
+         EveryHandEmpty(b);
+         b[32] = 0;
+     }},
+    {"every hand empty, nobody played yet",
+     [](Bytes& b) {
+         EveryHandEmpty(b);
+         b[84] = 1;
+         b[92] = 30;
+     }},
+    {"South to play with an empty hand, East the last player",
+     [](Bytes& b) { std::fill(&b[65], &b[72], 0); }},
+    {"the game over with dealt hands", [](Bytes& b) { b[35] = 1; }},
+    {"a new game with dealt hands", [](Bytes& b) { b[34] = 1; }},
+    {"a tab in the name", [](Bytes& b) { b[14] = '\t'; }},
+    {"a delete character in the name", [](Bytes& b) { b[12] = 0x7F; }},
+    {"a marked card put down by East still on record", [](Bytes& b) { b[74] |= 0x10; }},
     {"nobody to play: no free start, no last player, no queen in a hand",
      [](Bytes& b) {
          NoQueenInAnyHand(b);
@@ -408,7 +491,7 @@ const Damage kDamages[] = {
 const Damage kNearLimits[] = {
     {"compartment just under twice four starting amounts",
      [](Bytes& b) {
-         AllSeatsAtTheBottom(b);
+         SeatsOwingAFullCompartment(b);
          Set32(b, 100, 63999);
      }},
     {"exactly four starting amounts and the largest credit",

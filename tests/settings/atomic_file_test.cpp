@@ -274,6 +274,43 @@ TEST_F(AtomicFileTest, CrashBeforeCommitLeavesOnlyTheTarget) {
     }
 }
 
+// What saves killed before their rename left, whatever file they wrote, goes at the start-up
+// sweep; a temporary file of a running process, and every other name, stays.
+TEST_F(AtomicFileTest, StartUpSweepRemovesTheStaleTemporaryFilesOfEveryName) {
+    atomic_file_detail::gNamedTempOnly = true;
+    for (const char* name : {"partie.CL", "CL.CFG", "statistics.json"}) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            atomic_file_detail::gBeforeCommit = [] { ::kill(::getpid(), SIGKILL); };
+            Write(dir_ / name, new_);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+    }
+    ASSERT_EQ(Entries(dir_).size(), 3u);  // the three stale temporary files
+    const std::string live = std::to_string(::getppid());
+    const std::string self = std::to_string(::getpid());
+    const std::vector<std::string> kept = {
+        "autre.CL",
+        "partie.CL.cltmp." + live + ".0",  // its process still runs
+        "partie.CL.cltmp." + self + ".7",  // this one's
+        "partie.CL.cltmp.x.0",             // not a process id
+        "partie.CL.cltmp.12.",             // no count
+        "partie.CL.cltmp.12.3.bak",        // another name
+        ".cltmp.99999999.0",               // no file name before the mark
+    };
+    for (const auto& n : kept) Put(dir_ / n, "voisin", 0644);
+    fs::create_directory(dir_ / "dossier.cltmp.99999999.0");  // only files are swept
+    SweepStaleTemporaryFiles(dir_.string());
+    std::vector<std::string> expected = kept;
+    expected.push_back("dossier.cltmp.99999999.0");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Entries(dir_), expected);
+}
+
 TEST_F(AtomicFileTest, HundredSavesLeaveOneFileAndSpareTheNeighbours) {
     const std::vector<std::string> neighbours = {"autre.CL", "partie.CL.Ab12Cd", "partie.CL.bak"};
     for (const auto& n : neighbours) Put(dir_ / n, "voisin", 0644);

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "settings/Settings_CL.h"
 #include "settings/Windows1252.h"
+#include "settings/support/SpecialFiles.h"
 
 namespace fs = std::filesystem;
 
@@ -108,6 +111,23 @@ TEST_F(SettingsFileTest, DamagedValuesFallBackToDefaults) {
     EXPECT_TRUE(s.SoundOn);
 }
 
+// A name the game's places cannot show (a control character, as no dialog types) is not a
+// name: the default one, and nothing of it reaches a saved game.
+TEST_F(SettingsFileTest, ANameWithAControlCharacterFallsBackToTheDefault) {
+    for (const std::uint8_t control : {0x09, 0x0A, 0x1B, 0x7F}) {
+        SCOPED_TRACE(int(control));
+        std::vector<std::uint8_t> bytes = kDefaultImage;
+        bytes[12] = 'A';
+        bytes[13] = control;
+        bytes[14] = 'B';
+        WriteFile(bytes);
+        EXPECT_EQ(LoadFresh().PlayerName, "Sud ");
+    }
+    EXPECT_TRUE(PlainPlayerName("Élodie Noël"));
+    EXPECT_FALSE(PlainPlayerName("A\xC2\x85"));  // U+0085, a line break of the second set
+    EXPECT_FALSE(PlainPlayerName("Vingt caractères, un de trop"));
+}
+
 TEST_F(SettingsFileTest, EmptyFileKeepsDefaults) {
     WriteFile({});
     const TSettings s = LoadFresh();
@@ -165,6 +185,32 @@ TEST_F(SettingsFileTest, ReadOnlyConfigFileIsAWriteErrorAndStaysUntouched) {
     EXPECT_EQ(ReadFile(), kDefaultImage);
     EXPECT_EQ(fs::status(dir_ / "CL.CFG").permissions(),
               fs::perms::owner_read | fs::perms::group_read);
+}
+
+// Anything but a regular file in CL.CFG's place is no settings file: the defaults, the write
+// error of the save that cannot replace it, and the thing itself left alone. A fifo must not
+// hold the start-up waiting for a writer.
+TEST_F(SettingsFileTest, ASpecialFileInPlaceOfTheSettingsGivesTheDefaults) {
+    const fs::path config = dir_ / "CL.CFG";
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+        {"fifo", [&] { return MakeFifo(config.string()); }},
+        {"device", [&] { return ::symlink("/dev/zero", config.c_str()) == 0; }},
+        {"folder", [&] { return fs::create_directory(config); }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        errors_.clear();
+        fs::remove_all(config);
+        ASSERT_TRUE(make());
+        const fs::file_type type = fs::symlink_status(config).type();
+        const auto read = ReadFifoWithWatchdog(config.string(), [this] { return LoadFresh(); });
+        EXPECT_FALSE(read.Blocked);
+        EXPECT_EQ(read.Result.PlayerName, "Sud ");
+        EXPECT_TRUE(read.Result.SoundOn);
+        EXPECT_EQ(read.Result.StakeMultiplier, 1);
+        EXPECT_EQ(errors_, std::vector<std::string>{kSettingsWriteError});
+        EXPECT_EQ(fs::symlink_status(config).type(), type);
+    }
 }
 
 TEST(TextureColor, TableAndOutOfRange) {

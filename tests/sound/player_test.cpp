@@ -2,6 +2,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "settings/support/SpecialFiles.h"
 #include "sound/UnitSound.h"
 #include "sound/Wave.h"
 #include "sound/support/SoundFixtures.h"
@@ -78,6 +84,39 @@ TEST(SoundPlayer, UnreadableFileFailsWithoutMessage) {
         std::filesystem::permissions(file, std::filesystem::perms::none);
         EXPECT_FALSE(p.Sound->LoadCollection(file, p.Sink()));
         EXPECT_TRUE(p.Messages.empty());
+    }
+}
+
+// A fifo (never waited on) or a file larger than any collection of ours is a damaged
+// collection: nothing read, nothing said. Up to the bound a file is read as it is.
+TEST(SoundPlayer, AFifoOrAFileOverTheBoundIsADamagedCollection) {
+    TempFolder folder;
+    const std::string path = (folder.Path() / "CL_Sound.dat").string();
+    struct Case {
+        const char* What;
+        std::function<bool()> Make;
+        bool Loads;
+    };
+    const off_t bound = static_cast<off_t>(kMaxSoundCollectionBytes);
+    const std::vector<Case> cases = {
+        {"fifo", [&] { return MakeFifo(path); }, false},
+        {"a byte over the bound", [&] { return MakeSparseFile(path, bound + 1); }, false},
+        {"huge", [&] { return MakeSparseFile(path, off_t{3} << 30); }, false},
+        {"at the bound", [&] { return MakeSparseFile(path, bound); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.What);
+        std::filesystem::remove(path);
+        ASSERT_TRUE(c.Make());
+        Player p;
+        const auto read =
+            ReadFifoWithWatchdog(path, [&] { return p.Sound->LoadCollection(path, p.Sink()); });
+        EXPECT_FALSE(read.Blocked);
+        EXPECT_EQ(read.Result, c.Loads);
+        EXPECT_EQ(p.Sound->Loaded(), c.Loads);
+        EXPECT_TRUE(p.Messages.empty());
+        p.Sound->Play(0, PlayMode::PlayAsync);
+        EXPECT_TRUE(p.Output->StartedSounds().empty());
     }
 }
 

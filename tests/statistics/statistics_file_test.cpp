@@ -8,10 +8,13 @@
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <csignal>
 
 #include "settings/AtomicFile.h"
+#include "settings/RegularFile.h"
+#include "settings/support/SpecialFiles.h"
 #include "statistics/StatisticsFile.h"
 
 namespace {
@@ -116,7 +119,44 @@ TEST_F(StatisticsFile, DamagedOrForeignFilesAreSetAside) {
         EXPECT_EQ(ReadAll(Path() + ".bad"), text);
         EXPECT_EQ(ReadStatistics(PathText()).Book, SampleBook());
         QFile::remove(Path());
+        QFile::remove(Path() + ".bad");
     }
+}
+
+// Each damaged file set aside keeps its own copy, numbered after the first, and the message
+// names the copy just made; a fifo in the file's place is set aside too, never waited on.
+TEST_F(StatisticsFile, EveryDamagedFileSetAsideIsKeptUnderItsOwnName) {
+    QDir().mkpath(Dir.path() + "/corbelune");
+    const std::vector<std::pair<std::string, QString>> rounds = {
+        {"premier", "statistics.json.bad"},
+        {"deuxième", "statistics.json.bad.2"},
+        {"", "statistics.json.bad.3"},  // a fifo
+        {"quatrième", "statistics.json.bad.5"},
+    };
+    // A name taken by something else is passed over.
+    WriteText(Path() + ".bad.4", "pas à nous");
+    for (const auto& [text, copy] : rounds) {
+        SCOPED_TRACE(copy.toStdString());
+        if (text.empty()) {
+            ASSERT_TRUE(MakeFifo(PathText()));
+        } else {
+            WriteText(Path(), text);
+        }
+        const auto read =
+            ReadFifoWithWatchdog(PathText(), [this] { return ReadStatistics(PathText()); });
+        EXPECT_FALSE(read.Blocked);
+        EXPECT_TRUE(read.Result.Writable);
+        EXPECT_EQ(read.Result.Message,
+                  "Le fichier des statistiques statistics.json est endommagé ou n'appartient pas "
+                  "au Corbelune : il a été mis de côté sous le nom " +
+                      copy.toStdString() + " et de nouvelles statistiques commencent.");
+        EXPECT_FALSE(QFileInfo::exists(Path()));
+    }
+    EXPECT_EQ(ReadAll(Path() + ".bad"), "premier");
+    EXPECT_EQ(ReadAll(Path() + ".bad.2"), "deuxième");
+    EXPECT_FALSE(IsRegularFile((Path() + ".bad.3").toStdString()));
+    EXPECT_EQ(ReadAll(Path() + ".bad.4"), "pas à nous");
+    EXPECT_EQ(ReadAll(Path() + ".bad.5"), "quatrième");
 }
 
 TEST_F(StatisticsFile, AFailedWriteLeavesTheOldFileWhole) {

@@ -9,13 +9,20 @@
 #include <QMenuBar>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTextBrowser>
+#include <functional>
 #include <map>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "cards/Textures.h"
-#include "dialogs/Talon_CL.h"
 #include "dialogs/Config_CL.h"
+#include "dialogs/Talon_CL.h"
+#include "preferences/Preferences.h"
+#include "settings/support/SpecialFiles.h"
 #include "window/HelpWindow.h"
 #include "window/SystemMenu.h"
 #include "window/support/CommandsDriver.h"
@@ -496,6 +503,54 @@ TEST_F(CommandsTest, HelpShowsTheFileInItsOwnWindowOrSaysItIsMissing) {
     Item("MenuHelp1")->trigger();
     EXPECT_EQ(message, QStringLiteral("Le fichier d'aide Cl.hlp ne peut pas être lu."));
     EXPECT_FALSE(help->isVisible());
+}
+
+// A preference that cannot be written still applies to the session, and the write error is said
+// once, in CL.CFG's words, however many choices fail after it.
+TEST_F(CommandsTest, APreferencesWriteThatFailsIsSaidOnce) {
+    Prepare();
+    // A folder in the file's place: no write can replace it.
+    ASSERT_TRUE(QDir().mkpath(PreferencesPath()));
+    // Every box is answered as it shows, for as long as the test runs.
+    std::vector<QString> boxes;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&boxes] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) return;
+        boxes.push_back(box->text());
+        box->accept();
+    });
+    answer.start(2);
+    UserPreferences chosen = Window->Preferences();
+    for (int change = 0; change < 3; ++change) {
+        chosen.Animations = !chosen.Animations;
+        Window->SetPreferences(chosen);
+        EXPECT_EQ(Window->Preferences(), chosen);
+    }
+    answer.stop();
+    QDir(PreferencesPath()).removeRecursively();
+    EXPECT_EQ(boxes, std::vector<QString>{QString::fromUtf8(kSettingsWriteError)});
+}
+
+// A fifo or a device in the help file's place cannot be read, and never holds the window.
+TEST(HelpFile, ASpecialFileInPlaceOfTheHelpIsUnreadable) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Cl.hlp"));
+    const std::string name = QFile::encodeName(path).toStdString();
+    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
+        {"fifo", [&] { return MakeFifo(name); }},
+        {"device", [&] { return ::symlink("/dev/zero", name.c_str()) == 0; }},
+    };
+    for (const auto& [what, make] : cases) {
+        SCOPED_TRACE(what);
+        QFile::remove(path);
+        ASSERT_TRUE(make());
+        const auto read = ReadFifoWithWatchdog(name, [&] { return ReadHelpFile(path).Problem; });
+        EXPECT_FALSE(read.Blocked);
+        EXPECT_EQ(read.Result, HelpFileText::Failure::Unreadable);
+    }
+    EXPECT_EQ(ReadHelpFile(dir.filePath(QStringLiteral("none.hlp"))).Problem,
+              HelpFileText::Failure::Missing);
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 // The main window on a 1024 x 768 screen: its controls at the large layout's
 // places, the board's start look, the display hooks and the close refusal.
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -592,4 +597,29 @@ TEST_F(MissingPicturesTest, AMissingFileReadAheadShowsTheSameErrorBeforeAnyWindo
     EXPECT_EQ(MissingBoxes, std::vector<QString>{QStringLiteral("CL107_60.DAT")});
     EXPECT_TRUE(Window->PicturesMissing());
     EXPECT_FALSE(Window->isVisible());
+}
+
+// Temporary files of saves killed before their rename, in each folder the game writes, are gone
+// once the window has started; a neighbour that only looks alike stays.
+TEST_F(WindowTest, StartUpSweepsStaleTemporaryFilesFromTheFoldersItWrites) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) ::_exit(0);
+    ASSERT_EQ(::waitpid(child, nullptr, 0), child);  // a process id no longer running
+    const QString dead = QString::number(child);
+    const QStringList stale = {
+        Folder->Path() + "/CL.CFG.cltmp." + dead + ".0",
+        Folder->Path() + "/partie.CL.cltmp." + dead + ".3",
+        Folder->Path() + "/data/corbelune/statistics/statistics.json.cltmp." + dead + ".1",
+        QFileInfo(PreferencesPath()).absolutePath() + "/corbelune.conf.cltmp." + dead + ".0",
+    };
+    const QString neighbour = Folder->Path() + "/partie.CL.cltmp." + dead + ".bak";
+    for (const QString& path : stale + QStringList{neighbour}) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    MakeWindow(false);
+    for (const QString& path : stale) EXPECT_FALSE(QFileInfo::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(neighbour));
 }
