@@ -1,0 +1,99 @@
+// The table as it looks drawn larger: what the compass panel shows of whose turn it is, the
+// seat names and badges drawn cleanly at the scale.
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+#include "window/BoardDisplay.h"
+#include "window/TableScaler.h"
+#include "window/support/WindowFixture.h"
+
+namespace {
+
+constexpr int kDesignWidth = 1032;
+constexpr int kDesignHeight = 768;
+
+void ResizeWindow(TForm_CL& window, QSize size) {
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(size);
+    QTest::qWait(20);
+    QApplication::processEvents();
+}
+
+// A window in which the table is drawn at `factor`.
+void ScaleTable(TForm_CL& window, qreal factor) {
+    ResizeWindow(window, QSize(qRound(kDesignWidth * factor), qRound(kDesignHeight * factor) + 90));
+}
+
+QLabel* SeatLabel(TForm_CL& window, int seat) {
+    static constexpr const char* names[] = {"SeatWest", "SeatNorth", "SeatEast", "SeatSouth"};
+    return window.TableSurface().findChild<QLabel*>(QString::fromUtf8(names[seat]));
+}
+
+// Where a widget of the table is on the window's grab.
+QRect OnScreen(TForm_CL& window, const QWidget& widget) {
+    const QRect inTable(widget.mapTo(&window.TableSurface(), QPoint(0, 0)), widget.size());
+    return window.Scaler().MapToWindow(inTable);
+}
+
+bool Yellow(QRgb pixel) { return qRed(pixel) > 200 && qGreen(pixel) > 200 && qBlue(pixel) < 90; }
+// The wood or felt of the table, where the panel's grey should be.
+bool Tinted(QRgb pixel) { return std::abs(qRed(pixel) - qBlue(pixel)) > 12; }
+bool Dark(QRgb pixel) { return qRed(pixel) < 90 && qGreen(pixel) < 90 && qBlue(pixel) < 90; }
+
+int CountIn(const QImage& image, const QRect& rect, bool (*kind)(QRgb)) {
+    int count = 0;
+    const QRect inside = rect & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) count += kind(image.pixel(x, y));
+    return count;
+}
+
+// The pixels along the edges of a rectangle, one pixel each side of them.
+int CountOnEdges(const QImage& image, const QRect& rect, bool (*kind)(QRgb)) {
+    return CountIn(image, rect.adjusted(-1, -1, 1, 1), kind) -
+           CountIn(image, rect.adjusted(2, 2, -2, -2), kind);
+}
+
+// The seat whose turn it is keeps its yellow name on the compass panel at every scale, the
+// three others their black ones.
+TEST_F(WindowTest, TheSeatWhoseTurnItIsShowsItsNameAtEveryScale) {
+    MakeWindow();
+    // Yellow pixels of each lit name at the design size, for comparison.
+    ResizeWindow(*Window, QSize(kDesignWidth, kDesignHeight));
+    ASSERT_FALSE(Window->Scaler().Scaled());
+    std::array<int, kSeatCount> designYellow{};
+    for (const int seat : {kSouth, kWest}) {
+        Window->Board().ShowSeatLabelsFor(seat);
+        QApplication::processEvents();
+        const QImage grab = Window->grab().toImage();
+        designYellow[seat] = CountIn(grab, OnScreen(*Window, *SeatLabel(*Window, seat)), Yellow);
+        ASSERT_GT(designYellow[seat], 20) << seat;
+    }
+    for (const qreal factor : {1.5, 2.0}) {
+        ScaleTable(*Window, factor);
+        ASSERT_TRUE(Window->Scaler().Scaled());
+        ASSERT_NEAR(Window->TableScale(), factor, 0.01);
+        for (const int lit : {kSouth, kWest}) {
+            SCOPED_TRACE(testing::Message() << "factor " << factor << ", seat " << lit);
+            Window->Board().ShowSeatLabelsFor(lit);
+            QApplication::processEvents();
+            const QImage grab = Window->grab().toImage();
+            for (int seat = 0; seat < kSeatCount; ++seat) {
+                const QRect place = OnScreen(*Window, *SeatLabel(*Window, seat));
+                if (seat == lit) {
+                    // The name as large as the table: about factor² as many yellow pixels.
+                    EXPECT_GT(CountIn(grab, place, Yellow), designYellow[lit] * factor * factor / 2)
+                        << "the lit name at " << place.x() << "," << place.y();
+                } else {
+                    EXPECT_GT(CountIn(grab, place, Dark), 10 * factor * factor) << seat;
+                    EXPECT_EQ(CountIn(grab, place, Yellow), 0) << seat;
+                    // The panel's grey all around the name: no frame of table showing through.
+                    EXPECT_EQ(CountOnEdges(grab, place, Tinted), 0) << seat;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
