@@ -2,9 +2,11 @@
 // seat names and badges drawn cleanly at the scale.
 #include <QApplication>
 #include <QLabel>
+#include <QPainter>
 #include <QTest>
 
 #include "window/BoardDisplay.h"
+#include "window/SeatBadge.h"
 #include "window/TableScaler.h"
 #include "window/support/WindowFixture.h"
 
@@ -93,6 +95,72 @@ TEST_F(WindowTest, TheSeatWhoseTurnItIsShowsItsNameAtEveryScale) {
                 }
             }
         }
+    }
+}
+
+// The mean difference of the colours of `image` at `at` and of `reference`.
+double MeanDifference(const QImage& image, QPoint at, const QImage& reference) {
+    double sum = 0;
+    for (int y = 0; y < reference.height(); ++y)
+        for (int x = 0; x < reference.width(); ++x) {
+            const QRgb a = image.pixel(at.x() + x, at.y() + y), b = reference.pixel(x, y);
+            sum += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) +
+                   std::abs(qBlue(a) - qBlue(b));
+        }
+    return sum / (3.0 * reference.width() * reference.height());
+}
+
+// The best match of `reference` about `at`: the view may round the table's place by a pixel.
+double BestDifference(const QImage& image, QPoint at, const QImage& reference) {
+    double best = 1e9;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            best = std::min(best, MeanDifference(image, at + QPoint(dx, dy), reference));
+    return best;
+}
+
+// The badges above the computer seats are drawn at the screen's resolution, as the cards are:
+// on the grab of the table at twice its size, each looks like the badge drawn at 40 x 40
+// pixels, not like its 20 x 20 picture enlarged.
+TEST_F(WindowTest, TheSeatBadgesAreDrawnAtTheScreensResolution) {
+    MakeWindow();
+    ScaleTable(*Window, 2);
+    ASSERT_NEAR(Window->TableScale(), 2, 0.01);
+    const QImage grab = Window->grab().toImage();
+    const int factor = 2;
+    const QColor ground = Window->TableSurface()
+                              .findChild<QWidget*>(QStringLiteral("Panel1"))
+                              ->palette()
+                              .color(QPalette::Window);
+    struct Badge {
+        const char* Name;
+        const char* Letter;
+    };
+    for (const Badge badge :
+         {Badge{"SigleWest", "O"}, Badge{"SigleNorth", "N"}, Badge{"SigleEast", "E"}}) {
+        SCOPED_TRACE(badge.Name);
+        auto* label = Window->TableSurface().findChild<QLabel*>(QString::fromUtf8(badge.Name));
+        ASSERT_NE(label, nullptr);
+        // Its mapped place may take in one more pixel of a rounded edge.
+        const QRect place(OnScreen(*Window, *label).topLeft(), label->size() * factor);
+        QImage sharp(place.size(), QImage::Format_RGB32);
+        sharp.fill(ground);
+        {
+            QPainter painter(&sharp);
+            painter.scale(factor, factor);
+            DrawSeatBadge(painter, QString::fromUtf8(badge.Letter));
+        }
+        QImage enlarged(place.size(), QImage::Format_RGB32);
+        enlarged.fill(ground);
+        {
+            QPainter painter(&enlarged);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(enlarged.rect(), SeatBadgePicture(QString::fromUtf8(badge.Letter)));
+        }
+        const double toSharp = BestDifference(grab, place.topLeft(), sharp);
+        const double toEnlarged = BestDifference(grab, place.topLeft(), enlarged);
+        EXPECT_LT(toSharp, 2.0) << "enlarged: " << toEnlarged;
+        EXPECT_LT(toSharp * 3, toEnlarged);
     }
 }
 
