@@ -5,9 +5,13 @@
 #include <QPainter>
 #include <QTest>
 
+#include "cards/CardImage_CL.h"
+#include "cards/Textures.h"
+#include "dialogs/Talon_CL.h"
 #include "window/BoardDisplay.h"
 #include "window/SeatBadge.h"
 #include "window/TableScaler.h"
+#include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
 
 namespace {
@@ -161,6 +165,78 @@ TEST_F(WindowTest, TheSeatBadgesAreDrawnAtTheScreensResolution) {
         const double toEnlarged = BestDifference(grab, place.topLeft(), enlarged);
         EXPECT_LT(toSharp, 2.0) << "enlarged: " << toEnlarged;
         EXPECT_LT(toSharp * 3, toEnlarged);
+    }
+}
+
+bool Felt(QRgb pixel) {
+    return qGreen(pixel) > qRed(pixel) + 8 && qGreen(pixel) > qBlue(pixel) + 8;
+}
+
+// The talon viewer drawn larger with the table: its felt whole, without the seams of its
+// tiles, and the cards' rounded corners on that felt, not on squares of the table's colour.
+TEST_F(WindowTest, TheScaledTalonViewerShowsItsCardsOnWholeFelt) {
+    MakeWindow();
+    Settings.TextureIndex = 0;  // the wood, whose colour is far from the felt's
+    ApplyTextureColor(Settings);
+    for (const qreal factor : {1.37, 1.5}) {
+        SCOPED_TRACE(factor);
+        ScaleTable(*Window, factor);
+        ASSERT_NEAR(Window->TableScale(), factor, 0.01);
+        QImage grab;
+        std::vector<QRectF> cards;
+        QRectF button;
+        OnNextModal<TFormTalon>([&](TFormTalon& viewer) {
+            grab = viewer.grab().toImage();
+            for (TCardImage* card : viewer.CardImages) cards.push_back(card->geometry());
+            button = viewer.Button1->geometry();
+            viewer.reject();
+        });
+        Window->ShowTalonViewer();
+        ASSERT_FALSE(grab.isNull());
+        ASSERT_EQ(cards.size(), 4u);
+        auto onScreen = [&](const QRectF& r) {
+            return QRectF(r.topLeft() * factor, r.size() * factor);
+        };
+        auto covered = [&](int x, int y) {
+            const QPointF centre(x + 0.5, y + 0.5);
+            bool inside = onScreen(button).adjusted(-2, -2, 2, 2).contains(centre);
+            for (const QRectF& card : cards)
+                inside = inside || onScreen(card).adjusted(-1, -1, 1, 1).contains(centre);
+            return inside;
+        };
+        // The mean brightness of a line of felt, across the grab (vertical: a column).
+        auto lineMean = [&](int at, bool vertical) {
+            double sum = 0;
+            int count = 0;
+            const int length = vertical ? grab.height() : grab.width();
+            for (int i = 0; i < length; ++i) {
+                const int x = vertical ? at : i, y = vertical ? i : at;
+                if (covered(x, y)) continue;
+                sum += qGray(grab.pixel(x, y));
+                ++count;
+            }
+            return count ? sum / count : 0.0;
+        };
+        // The lines where the tiles meet look like the felt beside them.
+        auto seams = [&](int tile, int extent, bool vertical) {
+            for (int k = 1; tile * k * factor < extent - 4; ++k) {
+                const int at = qFloor(tile * k * factor);
+                const double beside = (lineMean(at - 3, vertical) + lineMean(at + 4, vertical)) / 2;
+                for (int line = at - 1; line <= at + 1; ++line)
+                    EXPECT_NEAR(lineMean(line, vertical), beside, 4)
+                        << (vertical ? "x " : "y ") << line;
+            }
+        };
+        seams(kTextureWidth, grab.width(), true);
+        seams(kTextureHeight, grab.height(), false);
+        // The outermost pixel of each rounded corner shows the felt.
+        for (const QRectF& card : cards) {
+            const QRect corners = onScreen(card).toRect().adjusted(1, 1, -2, -2);
+            for (const QPoint p : {corners.topLeft(), corners.topRight(), corners.bottomLeft(),
+                                   corners.bottomRight()})
+                EXPECT_TRUE(Felt(grab.pixel(p)))
+                    << p.x() << "," << p.y() << " " << QColor(grab.pixel(p)).name().toStdString();
+        }
     }
 }
 
