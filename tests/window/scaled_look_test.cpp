@@ -1,15 +1,19 @@
 // The table as it looks drawn larger: what the compass panel shows of whose turn it is, the
 // seat names and badges drawn cleanly at the scale.
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPainter>
 #include <QTest>
 
 #include "cards/CardImage_CL.h"
+#include "cards/DisplayCard_CL.h"
 #include "cards/Textures.h"
 #include "dialogs/Talon_CL.h"
+#include "window/AnimationLayer.h"
 #include "window/BoardDisplay.h"
 #include "window/SeatBadge.h"
+#include "window/TableAnimator.h"
 #include "window/TableScaler.h"
 #include "window/support/CommandsDriver.h"
 #include "window/support/WindowFixture.h"
@@ -238,6 +242,56 @@ TEST_F(WindowTest, TheScaledTalonViewerShowsItsCardsOnWholeFelt) {
                     << p.x() << "," << p.y() << " " << QColor(grab.pixel(p)).name().toStdString();
         }
     }
+}
+
+// The highlighted look of a card put down, blended with the panel's blue.
+bool Highlighted(QRgb pixel) {
+    return qRed(pixel) > 140 && qBlue(pixel) > qRed(pixel) + 25 &&
+           qBlue(pixel) > qGreen(pixel) + 25;
+}
+
+// A card a computer seat puts down shows once, flying to the talon: the panel keeps it
+// highlighted until the run is taken off, but on the screen its slot shows the panel as it is
+// without it.
+TEST_F(WindowTest, ACardPutDownByAComputerSeatLeavesItsSlotAsItFlies) {
+    PaceScale = 0.5;
+    Settings.ConfirmSaveOnStop = false;
+    Settings.AutoPass = false;
+    Settings.ShowOpponentCards = true;
+    SaveSettings(Settings, {});
+    MakeWindow();
+    ScaleTable(*Window, 1.5);
+    ASSERT_TRUE(Window->Animator().Enabled());
+    AnimationLayer* layer = Window->Animator().Layer();
+    ASSERT_NE(layer, nullptr);
+    TCardDisplay& panel = Window->CardDisplayWidget();
+    Window->MenuNewPlayClick();
+    int checked = 0;
+    QElapsedTimer waited;
+    waited.start();
+    while (checked < 4 && waited.elapsed() < 120 * 1000) {
+        QTest::qWait(5);
+        // South passes each turn.
+        if (Game.WaitingForHuman && Window->ValidButton().isVisible() && Game.PanelReady) {
+            QTest::mouseClick(&Window->ValidButton(), Qt::LeftButton);
+            continue;
+        }
+        if (Window->Sequencer().Phase() != GamePhase::Play || Game.WaitingForHuman ||
+            Game.CurrentSeat == kSouth || Window->Panel().Face() != PanelFace::FaceUp ||
+            layer->SpriteCount() == 0)
+            continue;
+        const QImage grab = Window->grab().toImage();
+        for (int slot = 0; slot < kHandSlots; ++slot) {
+            TCardImage* card = panel.SlotPicture(slot);
+            if (!card || !Window->Panel().Slot(slot).Highlighted) continue;
+            const QRect place = OnScreen(*Window, *card).adjusted(3, 3, -3, -3);
+            EXPECT_EQ(CountIn(grab, place, Highlighted), 0) << "slot " << slot;
+            ++checked;
+        }
+    }
+    EXPECT_GT(checked, 0);
+    Window->MenuStopPlayClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->AnyWorker(); }, 60 * 1000));
 }
 
 }  // namespace
