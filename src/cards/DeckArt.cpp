@@ -48,6 +48,38 @@ bool SvgDeck::HasEveryPicture(QString* error) const {
     return true;
 }
 
+// What the element paints: its card. The bounds Qt gives take in the whole box of each text
+// (a corner index turned upside down), which some decks let stand beyond the card; drawn by
+// those bounds, such a card would end short of its place, card white below its outline.
+QRectF SvgDeck::CardOf(const QString& id) const {
+    const QRectF bounds = Renderer->boundsOnElement(id);
+    if (bounds.isEmpty()) return bounds;
+    constexpr qreal kPixelsPerUnit = 2;  // fine enough to place the card within a quarter unit
+    const QSize size = (bounds.size() * kPixelsPerUnit).toSize().expandedTo(QSize(1, 1));
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        Renderer->render(&painter, id, QRectF(image.rect()));
+    }
+    QRect painted;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) >= 128) painted |= QRect(x, y, 1, 1);
+    }
+    // Bounds that hold the card alone (its edge's antialiasing aside) stay as they are.
+    constexpr int kSlack = 2;
+    if (painted.isEmpty() || (painted.left() <= kSlack && painted.top() <= kSlack &&
+                              painted.right() >= size.width() - 1 - kSlack &&
+                              painted.bottom() >= size.height() - 1 - kSlack))
+        return bounds;
+    const qreal ux = bounds.width() / size.width(), uy = bounds.height() / size.height();
+    return QRectF(bounds.x() + painted.x() * ux, bounds.y() + painted.y() * uy,
+                  painted.width() * ux, painted.height() * uy);
+}
+
 // The deck's cards are 1.41 times as high as wide, ours 1.5: each card is drawn
 // into the exact target rectangle, a 6 % vertical stretch that no one notices,
 // so that the deck's own border and rounded corners land on the card's edges
@@ -68,7 +100,20 @@ QImage SvgDeck::Render(int cardNo, int width, int height, int cornerSize, qreal 
         const qreal radius = cornerSize / 2.0;
         inside.addRoundedRect(QRectF(0.5, 0.5, width - 1, height - 1), radius, radius);
         painter.fillPath(inside, QColor(250, 250, 246));
-        Renderer->render(&painter, ElementId(cardNo), QRectF(0, 0, width, height));
+        const QString id = ElementId(cardNo);
+        const QRectF bounds = Renderer->boundsOnElement(id);
+        const QRectF card = CardOf(id);
+        const QRectF target(0, 0, width, height);
+        if (card == bounds) {
+            Renderer->render(&painter, id, target);
+        } else {
+            // The element placed so that its card, not its bounds, fills the target.
+            const qreal sx = width / card.width(), sy = height / card.height();
+            painter.setClipRect(target);
+            Renderer->render(&painter, id,
+                             QRectF((bounds.x() - card.x()) * sx, (bounds.y() - card.y()) * sy,
+                                    bounds.width() * sx, bounds.height() * sy));
+        }
     }
     image.setDevicePixelRatio(ratio);
     return image;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 #include <memory>
@@ -36,6 +37,8 @@ public:
 
 private:
     explicit SvgDeck(std::unique_ptr<QSvgRenderer> renderer);
+    // The card element `id` paints, in the deck's coordinates.
+    QRectF CardOf(const QString& id) const;
     std::unique_ptr<QSvgRenderer> Renderer;
 };
 

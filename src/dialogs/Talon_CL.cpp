@@ -1,6 +1,7 @@
 #include "dialogs/Talon_CL.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QTimer>
 
@@ -28,8 +29,20 @@ const TalonLayout& TalonLayoutOf(LayoutClass layout) {
 
 // The background is always the green felt, whatever texture the table shows.
 constexpr int kBackgroundTexture = 1;
-constexpr int kBackgroundColumns = 6;
-constexpr int kBackgroundRows = 7;
+
+// The card's corners, outside its rounding, made transparent: the felt shows there.
+void ClearCorners(QImage& card, int cornerSize) {
+    const qreal ratio = card.devicePixelRatio();
+    const QRectF rect(QPointF(0, 0), QSizeF(card.size()) / ratio);
+    QPainterPath corners;
+    corners.addRect(rect);
+    QPainterPath rounded;
+    rounded.addRoundedRect(rect, cornerSize / 2.0, cornerSize / 2.0);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+    painter.fillPath(corners.subtracted(rounded), Qt::black);
+}
 
 }  // namespace
 
@@ -38,7 +51,8 @@ QSize TFormTalon::OuterSize(LayoutClass layout) { return TalonLayoutOf(layout).O
 QSize TFormTalon::ClientSize(LayoutClass layout) { return OuterSize(layout) - kFrameAllowance; }
 
 TFormTalon::TFormTalon(QWidget* owner, const TGameState& game, const TSettings& settings,
-                       const std::vector<QImage>& cardList, bool autoClose, int screenWidth)
+                       const std::vector<QImage>& cardList, bool autoClose, int screenWidth,
+                       bool cornersOnFelt)
     : QDialog(owner, DialogLook::DialogFlags(DialogLook::DialogSize::Fixed, false)) {
     const LayoutClass layoutClass = LayoutClassFor(screenWidth);
     const TalonLayout& layout = TalonLayoutOf(layoutClass);
@@ -52,7 +66,10 @@ TFormTalon::TFormTalon(QWidget* owner, const TGameState& game, const TSettings& 
     for (std::size_t k = 0; k < CardImages.size(); ++k) {
         auto* image = new TCardImage(this, static_cast<qint16>(k), screenWidth);
         image->move(layout.CardLefts[k], layout.CardTop);
-        DrawCardWithCorners(game.Talon[k], cardList, cornerColor, cardLayout, Work);
+        DrawCardWithCorners(game.Talon[k], cardList,
+                            cornersOnFelt ? QColor(Qt::transparent) : cornerColor, cardLayout,
+                            Work);
+        if (cornersOnFelt && !Work.isNull()) ClearCorners(Work, kCornerSize);
         image->SetPicture(Work);
         image->setAccessibleName(QString::fromStdString(CardName(game.Talon[k])));
         CardImages[k] = image;
@@ -87,8 +104,7 @@ void TFormTalon::paintEvent(QPaintEvent*) {
     const QImage tile = TextureImage(kBackgroundTexture);
     if (tile.isNull()) return;
     QPainter painter(this);
-    for (int i = 0; i < kBackgroundColumns; ++i) {
-        for (int j = 0; j < kBackgroundRows; ++j)
-            painter.drawImage(QPoint(kTextureWidth * i, kTextureHeight * j), tile);
-    }
+    // Tiled from the top-left corner in one fill: drawn larger, tiles drawn one by one would
+    // each blend their edges and leave a grid of seams.
+    painter.fillRect(rect(), QBrush(tile));
 }

@@ -23,9 +23,12 @@ public:
     static constexpr int kCornerSize = 10;  // corner ellipse of the talon cards
 
     // cardList: the window's card pictures by CardNo (not owned, only read
-    // here); screenWidth picks the small or large layout.
+    // here); screenWidth picks the small or large layout. cornersOnFelt: the
+    // cards' corners show the felt (the viewer drawn larger than its layout);
+    // otherwise they take TextureColor, as on the table.
     TFormTalon(QWidget* owner, const TGameState& game, const TSettings& settings,
-               const std::vector<QImage>& cardList, bool autoClose, int screenWidth);
+               const std::vector<QImage>& cardList, bool autoClose, int screenWidth,
+               bool cornersOnFelt = false);
 
     // Scales the auto-close delay (tests); a running timer starts again from now.
     void SetPauseScale(double scale);

@@ -49,7 +49,10 @@ void AnimationLayer::Add(Sprite sprite) {
         show();
     }
     raise();
-    StartClock();
+    // The frame drawn from now on is this moment's, and what it covers is known: the next
+    // frame draws again where the new sprite first showed (a layer just shown is drawn whole,
+    // at the clock of its last frame otherwise).
+    Advance();
 }
 
 void AnimationLayer::StartClock() {
@@ -126,7 +129,7 @@ void AnimationLayer::Advance() {
             inFlight = true;
         else
             holdEnd = std::min(holdEnd, landing + m.S.HoldLimitMs);
-        if (now >= m.S.StartMs) next += Bounds(PlaceAt(m, now));
+        if (Drawn(m, now)) next += Bounds(PlaceAt(m, now));
     }
     // Only what a sprite covered or covers now is drawn again.
     update(drawn_ | next);
@@ -149,7 +152,7 @@ void AnimationLayer::paintEvent(QPaintEvent* event) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRegion(event->region());
     for (const Moving& m : sprites_) {
-        if (now < m.S.StartMs) continue;
+        if (!Drawn(m, now)) continue;
         painter.drawPixmap(PlaceAt(m, now), m.S.Picture, QRectF(m.S.Picture.rect()));
     }
     ++framesPainted_;

@@ -21,6 +21,9 @@ struct Sprite {
     // widget beneath shows the same thing by then.
     int HoldKey = 0;
     qint64 HoldLimitMs = 0;
+    // Drawn at From while it waits for its start (a card that has left its slot and waits
+    // its turn to move), rather than undrawn.
+    bool ShownBeforeStart = false;
 };
 
 // The moving pictures of the table: a transparent child of the client area covering it
@@ -68,6 +71,9 @@ private:
     void Advance();
     QRectF PlaceAt(const Moving& m, qint64 now) const;
     static QRect Bounds(const QRectF& r) { return r.toAlignedRect().adjusted(-1, -1, 1, 1); }
+    static bool Drawn(const Moving& m, qint64 now) {
+        return now >= m.S.StartMs || m.S.ShownBeforeStart;
+    }
 
     std::vector<Moving> sprites_;
     QTimer clock_;

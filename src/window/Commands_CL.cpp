@@ -206,7 +206,8 @@ void TForm_CL::VisuTalonClick() {
 }
 
 TFormTalon* TForm_CL::CreateTalonViewer(bool autoClose) {
-    auto* viewer = new TFormTalon(this, Game, Settings, Pictures.ListCard, autoClose, ScreenWidth);
+    auto* viewer = new TFormTalon(this, Game, Settings, Pictures.ListCard, autoClose, ScreenWidth,
+                                  TableScale() > 1);
     viewer->SetPauseScale(Pacing_.Scale);
     ScaleDialog(*viewer, TableScale());
     return viewer;

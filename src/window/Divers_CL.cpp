@@ -18,6 +18,7 @@
 #include "engine/Const_CL.h"
 #include "settings/Windows1252.h"
 #include "window/AppSetup.h"
+#include "window/TextEdge.h"
 
 void SetSeatLabelLook(QLabel& label, bool highlight) {
     QPalette palette = label.palette();
@@ -26,19 +27,25 @@ void SetSeatLabelLook(QLabel& label, bool highlight) {
     label.setPalette(palette);
     // The highlighted name leaves its ground to the panel (button face too), so
     // that the dark edge below falls under the letters, not under a filled box.
-    label.setAutoFillBackground(!highlight);
+    // Drawn larger, no name fills its ground: the view leaves the panel unpainted
+    // under a filled child, and the fill's blended edges would let the table show through.
+    const bool scaled = DrawnThroughView(label);
+    label.setAutoFillBackground(!highlight && !scaled);
     // The size as drawn (a stand-in face may be sized in points).
     label.setFont(AppFont(QFontInfo(label.font()).pixelSize(), highlight));
     // Yellow alone hardly reads on the light panel: a dark edge under the
     // letters keeps the highlighted name legible.
-    if (highlight) {
+    const QColor edgeColour(0, 0, 0, 220);
+    label.setGraphicsEffect(nullptr);
+    delete label.findChild<TTextEdge*>(QString(), Qt::FindDirectChildrenOnly);
+    if (highlight && scaled) {
+        new TTextEdge(label, QPointF(1, 1), 2, edgeColour);
+    } else if (highlight) {
         auto* edge = new QGraphicsDropShadowEffect(&label);
         edge->setOffset(1, 1);
         edge->setBlurRadius(2);
-        edge->setColor(QColor(0, 0, 0, 220));
+        edge->setColor(edgeColour);
         label.setGraphicsEffect(edge);
-    } else {
-        label.setGraphicsEffect(nullptr);
     }
     label.adjustSize();
 }

@@ -20,6 +20,7 @@
 #include "window/AppSetup.h"
 #include "window/Main_CL.h"
 #include "window/RoundedFrame.h"
+#include "window/SeatBadge.h"
 #include "window/StatusLine.h"
 #include "window/SystemMenu.h"
 #include "window/TableScaler.h"
@@ -53,22 +54,6 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry) {
     label->setObjectName(QString::fromUtf8(name));
     label->setGeometry(geometry);
     return label;
-}
-
-// The still pictures above the three computer seats: a small disc with the
-// seat's initial, on a transparent ground.
-QPixmap SeatSigil(const QString& letter) {
-    QPixmap pixmap(20, 20);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(QColor(40, 40, 40), 1));
-    painter.setBrush(QColor(128, 0, 0));
-    painter.drawEllipse(QRectF(1.5, 1.5, 17, 17));
-    painter.setPen(QColor(255, 255, 255));
-    painter.setFont(AppFont(11, true));
-    painter.drawText(QRect(0, 0, 20, 20), Qt::AlignCenter, letter);
-    return pixmap;
 }
 
 }  // namespace
@@ -125,9 +110,9 @@ void TForm_CL::CreateControls() {
     SigleWest = MakePicture(Panel1, "SigleWest", QRect(23, 42, 20, 20));
     SigleNorth = MakePicture(Panel1, "SigleNorth", QRect(76, 4, 20, 20));
     SigleEast = MakePicture(Panel1, "SigleEast", QRect(127, 42, 20, 20));
-    SigleWest->setPixmap(SeatSigil(QStringLiteral("O")));
-    SigleNorth->setPixmap(SeatSigil(QStringLiteral("N")));
-    SigleEast->setPixmap(SeatSigil(QStringLiteral("E")));
+    new TSeatBadge(*SigleWest, QStringLiteral("O"));
+    new TSeatBadge(*SigleNorth, QStringLiteral("N"));
+    new TSeatBadge(*SigleEast, QStringLiteral("E"));
     // Pictures are named for a screen reader, which reads no picture.
     SigleWest->setAccessibleName(QStringLiteral("Pastille Ouest"));
     SigleNorth->setAccessibleName(QStringLiteral("Pastille Nord"));

@@ -20,6 +20,8 @@ namespace {
 // What releases a held sprite: the talon showing its card, a counter its value.
 constexpr int kTalonKey = 1;
 constexpr int CounterKey(int pot) { return 100 + pot; }
+// What releases the covers of the slots whose cards left: the panel no longer showing them.
+constexpr int kCoverKey = 2;
 
 constexpr std::array<const char*, kPotCount> kCounterNames = {"ScoreDC", "ScoreVT", "ScoreDP",
                                                               "ScoreRC", "ScoreSC"};
@@ -81,6 +83,7 @@ void TableAnimator::PreferencesChanged() {
 }
 
 void TableAnimator::FinishAll() {
+    covered_.fill(false);
     if (layer_) layer_->FinishAll();
 }
 
@@ -217,12 +220,54 @@ QPixmap TableAnimator::ChipPicture(std::int32_t amount) {
 }
 
 void TableAnimator::FlyCard(CardNo picture, bool highlighted, const QRectF& from, const QRectF& to,
-                            qint64 delayMs, qint64 durationMs, int holdKey, qint64 holdLimitMs) {
+                            qint64 delayMs, qint64 durationMs, int holdKey, qint64 holdLimitMs,
+                            bool waitInPlace) {
     if (!layer_ || from.isEmpty() || to.isEmpty()) return;
     QPixmap pixmap = CardPicture(picture, highlighted);
     if (pixmap.isNull()) return;
     layer_->Add(Sprite{std::move(pixmap), from, to, layer_->Now() + delayMs, durationMs, holdKey,
-                       holdLimitMs});
+                       holdLimitMs, waitInPlace});
+}
+
+void TableAnimator::CoverSlot(int slot, qint64 holdLimitMs) {
+    TCardImage* leaving = display_ ? display_->SlotPicture(slot) : nullptr;
+    if (!leaving || !layer_) return;
+    covered_[static_cast<std::size_t>(slot)] = true;
+    std::vector<QRect> gone;
+    for (int i = 0; i < kHandSlots; ++i)
+        if (TCardImage* card = display_->SlotPicture(i);
+            card && covered_[static_cast<std::size_t>(i)])
+            gone.push_back(card->geometry());
+    // A pixel more each side: the cover's edges, blended with what lies beneath, show the
+    // same picture there.
+    const QRect area = leaving->geometry().adjusted(-1, -1, 1, 1) & display_->rect();
+    // At the table's resolution, as the panel's own pictures are drawn.
+    const qreal ratio = form_.TableScale() * form_.devicePixelRatioF();
+    QPixmap cover(DeviceSizeOf(area.size(), ratio));
+    cover.setDevicePixelRatio(ratio);
+    cover.fill(Qt::transparent);
+    {
+        QPainter painter(&cover);
+        // The panel's own ground, then every card and mark on it but those that left.
+        display_->render(&painter, QPoint(), QRegion(area), QWidget::DrawWindowBackground);
+        for (QObject* child : display_->children()) {
+            auto* widget = qobject_cast<QWidget*>(child);
+            if (!widget || widget->isHidden()) continue;
+            const QRect part = widget->geometry() & area;
+            if (part.isEmpty() ||
+                std::find(gone.begin(), gone.end(), widget->geometry()) != gone.end())
+                continue;
+            widget->render(&painter, part.topLeft() - area.topLeft(),
+                           QRegion(part.translated(-widget->pos())), {});
+        }
+    }
+    const QRectF place = MappedRect(display_, Surface(), area);
+    layer_->Add(Sprite{std::move(cover), place, place, layer_->Now(), 1, kCoverKey, holdLimitMs});
+}
+
+void TableAnimator::UncoverSlots() {
+    covered_.fill(false);
+    if (layer_) layer_->Release(kCoverKey);
 }
 
 void TableAnimator::FlyChip(std::int32_t amount, const QRectF& from, const QRectF& to,
@@ -253,8 +298,10 @@ void TableAnimator::ShowCharge(std::function<void()> cleared) {
 
 void TableAnimator::ShowTableCard() {
     board_.ShowTableCard();
-    // The talon shows its card now: the cards that landed on it go.
+    // The talon shows its card now: the cards that landed on it go, and the panel no longer
+    // shows the run that left it.
     if (layer_) layer_->Release(kTalonKey);
+    UncoverSlots();
 }
 
 void TableAnimator::SetCounterText(int pot, const std::string& text) {
@@ -397,6 +444,8 @@ void TableAnimator::PanelRebuilt() {
     shown_ = panel_->Slots();
     shownFace_ = panel_->Face();
     moved_.fill(false);
+    // The panel shows its new hand: the cards that left are no longer on it.
+    UncoverSlots();
     if (!Active() || phase_ != GamePhase::Play) return;
     const TGameState& game = form_.GameState();
     // South's validated selection leaves the hand: its cards go to the talon one after
@@ -424,8 +473,9 @@ void TableAnimator::PanelRebuilt() {
     started_.PutDownCards += static_cast<int>(n);
     for (qint64 k = 0; k < n; ++k) {
         const auto slot = static_cast<std::size_t>(gone[static_cast<std::size_t>(k)]);
+        // Each card keeps its place in the hand until its own flight starts.
         FlyCard(previous[slot].Picture, false, before[slot], talon, k * step, flight, kTalonKey,
-                hold);
+                hold, true);
     }
 }
 
@@ -455,6 +505,9 @@ void TableAnimator::SlotChanged(int slot) {
         // It stays on the talon until the talon shows it, once the run is taken off.
         const qint64 hold =
             (kHandSlots + 1) * Ms(pace.Card(settings)) + 2 * Ms(pace.Player(settings));
+        // The panel keeps showing the card (highlighted, or turned up) until the run is taken
+        // off; on the screen it has left its place, which is covered meanwhile.
+        CoverSlot(slot, hold);
         FlyCard(now.Picture, false, SlotRect(slot), TalonRect(), 0, flight, kTalonKey, hold);
     } else if (phase_ == GamePhase::RoundEnd && !before.Hidden && now.Hidden) {
         // A counted card, to the round's winner.

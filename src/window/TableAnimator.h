@@ -110,8 +110,14 @@ private:
     QRectF SeatRect(Seat seat) const;
     QPixmap CardPicture(CardNo picture, bool highlighted);
     static QPixmap ChipPicture(std::int32_t amount);
+    // waitInPlace: the card lies at `from` until its flight starts.
     void FlyCard(CardNo picture, bool highlighted, const QRectF& from, const QRectF& to,
-                 qint64 delayMs, qint64 durationMs, int holdKey, qint64 holdLimitMs);
+                 qint64 delayMs, qint64 durationMs, int holdKey, qint64 holdLimitMs,
+                 bool waitInPlace = false);
+    // The panel at `slot` without the card about to leave it (and the others that left):
+    // drawn over the slot until the panel itself no longer shows them.
+    void CoverSlot(int slot, qint64 holdLimitMs);
+    void UncoverSlots();
     void FlyChip(std::int32_t amount, const QRectF& from, const QRectF& to, qint64 durationMs,
                  int holdKey, qint64 holdLimitMs);
 
@@ -128,6 +134,8 @@ private:
     std::array<PanelSlot, kHandSlots> shown_{};
     PanelFace shownFace_ = PanelFace::Empty;
     std::array<bool, kHandSlots> moved_{};
+    // The slots whose card has left while the panel still shows it, covered on the layer.
+    std::array<bool, kHandSlots> covered_{};
     // Card pictures with transparent corners, plain and highlighted, made once per picture.
     struct CachedCard {
         QPixmap Picture;

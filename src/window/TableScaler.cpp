@@ -194,8 +194,9 @@ void TableScaler::Embed(QSize design) {
 }
 
 void TableScaler::Release(bool now) {
-    UseScalableFaces(false);
     proxy_->setWidget(nullptr);  // the table is a widget of its own again, not deleted
+    // Once out of the view, so that what is drawn afresh for the faces is drawn unscaled.
+    UseScalableFaces(false);
     window_.takeCentralWidget();
     window_.setCentralWidget(&table_);
     table_.show();

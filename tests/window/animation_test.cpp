@@ -2,7 +2,11 @@
 // movements cut short by a stop or compared with the table drawn without them.
 #include <QAction>
 #include <QApplication>
+#include <QGraphicsProxyWidget>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "cards/DisplayCard_CL.h"
@@ -82,6 +86,72 @@ TEST_F(AnimationLayerTest, ASpriteReleasedInFlightGoesAtItsLanding) {
     layer->Release(4);
     EXPECT_EQ(layer->SpriteCount(), 1u);
     ASSERT_TRUE(QTest::qWaitFor([&] { return layer->SpriteCount() == 0; }, 5 * kSecond));
+}
+
+// The dots of Dot() in `area` of `image`.
+int DotPixels(const QImage& image, const QRect& area) {
+    int count = 0;
+    const QRect inside = area & image.rect();
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            count += qRed(p) > 200 && qGreen(p) < 60 && qBlue(p) < 60;
+        }
+    return count;
+}
+
+// A movement leaves nothing behind on the screen: where it was first drawn, as it starts, is
+// drawn again without it, both on a plain window and through a scaled view (the table drawn
+// larger). The screen is the window's backing store, not a fresh drawing of its widgets.
+TEST(AnimationLayerOnScreen, AMovementLeavesNothingWhereItStarted) {
+    for (const qreal scale : {1.0, 1.5}) {
+        SCOPED_TRACE(scale);
+        QGraphicsScene scene;  // owns the surface once it is embedded
+        QGraphicsView view(&scene);
+        auto surface = std::make_unique<QWidget>();
+        surface->resize(300, 200);
+        AnimationLayer* layer = new AnimationLayer(surface.get());
+        QWidget* window = surface.get();
+        if (scale != 1) {
+            scene.addWidget(surface.release());
+            view.setTransform(QTransform::fromScale(scale, scale));
+            view.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            view.setFrameShape(QFrame::NoFrame);
+            view.resize(500, 400);
+            window = &view;
+        }
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        // Already under way when it is added: its first frame is drawn at its start.
+        layer->Add(Sprite{Dot(), QRectF(0, 0, 10, 10), QRectF(200, 150, 10, 10), layer->Now() - 1,
+                          40, 9, 60 * kSecond});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !layer->ClockRunning(); }, 5 * kSecond));
+        QTest::qWait(50);
+        const QImage screen = window->screen()->grabWindow(window->winId()).toImage();
+        auto onScreen = [&](const QRect& r) {
+            return QRectF(r.topLeft() * scale, r.size() * scale).toAlignedRect();
+        };
+        EXPECT_EQ(DotPixels(screen, onScreen(QRect(0, 0, 40, 40))), 0);
+        EXPECT_GT(DotPixels(screen, onScreen(QRect(200, 150, 10, 10))), 50);
+    }
+}
+
+// A sprite that waits for its start is undrawn, unless it lies at its start place meanwhile
+// (a card that keeps its place in the hand until its turn to move).
+TEST_F(AnimationLayerTest, ASpriteWaitingForItsStartLiesAtItsStartPlaceOnlyIfAskedTo) {
+    for (const bool shown : {false, true}) {
+        SCOPED_TRACE(shown);
+        Sprite waiting = Moving(*layer, 100);
+        waiting.StartMs = layer->Now() + 60 * kSecond;
+        waiting.ShownBeforeStart = shown;
+        layer->Add(std::move(waiting));
+        QTest::qWait(50);
+        const QImage screen = top.screen()->grabWindow(top.winId()).toImage();
+        // The surface lies at (10, 10) in the window.
+        EXPECT_EQ(DotPixels(screen, QRect(10, 10, 10, 10)) > 50, shown);
+        EXPECT_EQ(DotPixels(screen, QRect(110, 60, 10, 10)), 0);
+        layer->FinishAll();
+    }
 }
 
 TEST_F(AnimationLayerTest, FinishingResizingOrHidingEndsEveryMovementAtOnce) {
