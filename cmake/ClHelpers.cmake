@@ -48,14 +48,14 @@ function(cl_add_tests)
   endforeach()
 endfunction()
 
-# cl_add_fuzzer(name SOURCES ... [DEPS ...] [CORPUS folder]): a libFuzzer target, only when
-# CL_FUZZ is on and the compiler is clang; never part of the tests. Every fuzzer is a dependency
-# of the target cl_fuzzers (build them all, and nothing else, with --target cl_fuzzers). CORPUS
-# is the folder of its seed inputs (relative to the current folder); the program and that
-# folder are written, one per line, to fuzzers/<name>.txt in the build folder, for whoever runs
-# the fuzzers.
+# cl_add_fuzzer(name SOURCES ... [DEPS ...] [DEFINITIONS ...] [CORPUS folder]): a libFuzzer
+# target, only when CL_FUZZ is on and the compiler is clang; never part of the tests. Every
+# fuzzer is a dependency of the target cl_fuzzers (build them all, and nothing else, with
+# --target cl_fuzzers). CORPUS is the folder of its seed inputs (relative to the current
+# folder); the program and that folder are written, one per line, to fuzzers/<name>.txt in the
+# build folder, for whoever runs the fuzzers.
 function(cl_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
   if(NOT CL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -64,6 +64,9 @@ function(cl_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
   if(NOT TARGET cl_fuzzers)
     add_custom_target(cl_fuzzers)
   endif()

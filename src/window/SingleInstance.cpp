@@ -276,22 +276,32 @@ void SingleInstance::OnReadable(Connection* connection) {
         if (end < 0 && connection->line.size() < kMaxMessage) continue;
         // One line per connection: closed before the signals, whose receivers
         // may open dialogs and run the event loop meanwhile.
-        const QByteArray line = connection->line.left(end + 1);
+        const QByteArray received = std::move(connection->line);
         Close(connection);
-        if (end >= 0 && line.size() <= kMaxMessage) Deliver(line);
+        Deliver(received);
         return;
     }
 }
 
-void SingleInstance::Deliver(const QByteArray& line) {
+SingleInstance::Request SingleInstance::ParseMessage(const QByteArray& received) {
+    Request request;
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0 || end + 1 > kMaxMessage) return request;
+    const QByteArray line = received.left(end + 1);
     const QByteArray prefix(kOpenPrefix);
-    if (line == kRaiseMessage) emit RaiseRequested();
+    if (line == kRaiseMessage) request.Raise = true;
     if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
-        const QString fileName = QString::fromUtf8(
-            QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
-        emit RaiseRequested();
-        emit OpenRequested(fileName);
+        request.Raise = true;
+        request.OpenFileName =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
     }
+    return request;
+}
+
+void SingleInstance::Deliver(const QByteArray& received) {
+    const Request request = ParseMessage(received);
+    if (request.Raise) emit RaiseRequested();
+    if (!request.OpenFileName.isEmpty()) emit OpenRequested(request.OpenFileName);
 }
 
 void SingleInstance::Close(Connection* connection) {

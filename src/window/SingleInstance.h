@@ -68,6 +68,15 @@ public:
     static constexpr int kSilenceTimeoutMs = 3000;
     static QByteArray OpenMessage(const QString& fileName);
 
+    // What the bytes one connection sent ask for: only its first line counts, and only when
+    // it ends within kMaxMessage bytes; anything else asks nothing.
+    struct Request {
+        bool Raise = false;
+        QString OpenFileName;  // empty: no file to open
+        bool operator==(const Request&) const = default;
+    };
+    static Request ParseMessage(const QByteArray& received);
+
 signals:
     // A later copy asked this one to show itself.
     void RaiseRequested();
@@ -81,7 +90,7 @@ private:
     bool Listen();
     void OnNewConnection();
     void OnReadable(Connection* connection);
-    void Deliver(const QByteArray& line);
+    void Deliver(const QByteArray& received);
     void Close(Connection* connection);
 
     QString key_;
