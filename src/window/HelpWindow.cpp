@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QScreen>
 #include <QTextBrowser>
 #include <QTimer>
@@ -11,7 +12,25 @@
 
 #include "dialogs/DialogLook.h"
 
-THelpWindow::THelpWindow(QWidget* owner) : QDialog(owner), Browser_(new QTextBrowser(this)) {
+namespace {
+// The help file is one page that holds all it shows: nothing it names (a picture, a style
+// sheet, another page) is read from disk, where a name such as /dev/zero or a pipe would
+// never end. Links to its own anchors move within the page without a load.
+class SelfContainedBrowser final : public QTextBrowser {
+public:
+    using QTextBrowser::QTextBrowser;
+    // Always an answer: given none, the page would read the named file itself.
+    QVariant loadResource(int type, const QUrl&) override {
+        if (type != QTextDocument::ImageResource) return QByteArray();
+        QImage blank(1, 1, QImage::Format_ARGB32_Premultiplied);
+        blank.fill(Qt::transparent);
+        return blank;
+    }
+};
+}  // namespace
+
+THelpWindow::THelpWindow(QWidget* owner)
+    : QDialog(owner), Browser_(new SelfContainedBrowser(this)) {
     setObjectName(QStringLiteral("HelpWindow"));
     setWindowTitle(QStringLiteral("Jeu du Corbelune — Aide"));
     setModal(false);
