@@ -10,6 +10,10 @@ constexpr char kDeck[] = "Table/Deck";
 constexpr char kScaleTable[] = "Table/ScaleTable";
 constexpr char kAnimations[] = "Table/Animations";
 constexpr char kFullScreen[] = "Window/FullScreen";
+// The file the game writes holds a hundred bytes or so. Qt decodes a value in "@Variant(...)"
+// recursively, and a large file of nested lists would overflow the stack: anything far larger
+// than ours is not read.
+constexpr qint64 kLargestFile = 16 * 1024;
 
 // A deck name is a file stem: no folder, no dot-dot, nothing a path could be made of.
 bool PlainDeckName(const QString& name) {
@@ -37,7 +41,9 @@ QString PreferencesPath() {
 
 UserPreferences LoadPreferences(const QString& path) {
     UserPreferences preferences;
-    if (path.isEmpty() || !QFileInfo::exists(path)) return preferences;
+    // Only a plain file: a pipe or a device in its place would block or never end.
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isFile() || info.size() > kLargestFile) return preferences;
     const QSettings file(path, QSettings::IniFormat);
     const QString deck = file.value(QLatin1String(kDeck)).toString();
     if (PlainDeckName(deck)) preferences.Deck = deck;

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -68,6 +71,34 @@ TEST(Preferences, AnUnwritableFolderIsReportedNotHidden) {
     blocker.close();
     // A path under a plain file can never be made.
     EXPECT_FALSE(SavePreferences(UserPreferences{}, dir.filePath(QStringLiteral("file/corbelune.conf"))));
+}
+
+// Qt's settings decode a value written as "@Variant(...)" recursively, one stack frame per
+// nested list: a large file of nested lists overflowed the stack at every start. A file far
+// larger than any the game writes is not read, and its defaults stand.
+TEST(Preferences, AHugeFileIsNotRead) {
+    QTemporaryDir dir;
+    QByteArray nested = "[Table]\nScaleTable=false\nDeck=@Variant(";
+    for (int i = 0; i < 100000; ++i) nested += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    nested += "\\0\\0\\0\\x2\\0\\0\\0\\x5)\n";
+    EXPECT_EQ(LoadPreferences(Write(dir, nested)), UserPreferences{});
+}
+
+// A pipe in the file's place would block the start until someone wrote to it: only a plain
+// file is read. It is tried in a child process, which an alarm ends if it blocks.
+TEST(Preferences, APipeInTheFilesPlaceIsNotOpened) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.conf"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);
+        ::_exit(LoadPreferences(pipe) == UserPreferences{} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 }  // namespace
