@@ -1,19 +1,63 @@
 #include "preferences/Preferences.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <cstddef>
+#include <map>
+
+#include "settings/AtomicFile.h"
 
 namespace {
 constexpr char kDeck[] = "Table/Deck";
 constexpr char kScaleTable[] = "Table/ScaleTable";
 constexpr char kAnimations[] = "Table/Animations";
 constexpr char kFullScreen[] = "Window/FullScreen";
-// The file the game writes holds a hundred bytes or so. Qt decodes a value in "@Variant(...)"
-// recursively, and a large file of nested lists would overflow the stack: anything far larger
-// than ours is not read.
+// The file the game writes holds a hundred bytes or so: anything far larger is not ours.
 constexpr qint64 kLargestFile = 16 * 1024;
+
+// The file's values as text, by "Section/key" (a key of the "General" section by its bare
+// name), as Qt's INI writer lays them out. Qt's own settings are not used: their reader decodes
+// any value written "@Variant(...)", its '@' escaped or not, into stored types, recursively and
+// trusting the lengths it claims, so that a small file could overflow the stack or ask for
+// gigabytes.
+using IniValues = std::map<QString, QString>;
+
+IniValues ReadIni(const QByteArray& bytes) {
+    IniValues values;
+    QString section;
+    for (const QByteArray& raw : bytes.split('\n')) {
+        const QString line = QString::fromUtf8(raw).trimmed();
+        if (line.isEmpty() || line.startsWith(u';')) continue;
+        if (line.startsWith(u'[')) {
+            section = line.endsWith(u']') ? line.mid(1, line.size() - 2).trimmed() : QString();
+            continue;
+        }
+        const qsizetype equals = line.indexOf(u'=');
+        if (equals < 0) continue;
+        const QString key = line.left(equals).trimmed();
+        const bool general = section.isEmpty() || section == QLatin1String("General");
+        values.insert_or_assign(general ? key : section + u'/' + key,
+                                line.mid(equals + 1).trimmed());
+    }
+    return values;
+}
+
+// The values as Qt's INI writer lays them out: each section once, its keys in order.
+QByteArray WriteIni(const IniValues& values) {
+    QByteArray text;
+    QString section;
+    for (const auto& [name, value] : values) {
+        const qsizetype slash = name.indexOf(u'/');
+        if (text.isEmpty() || name.left(slash) != section) {
+            section = name.left(slash);
+            text += (text.isEmpty() ? "[" : "\n[") + section.toUtf8() + "]\n";
+        }
+        text += name.mid(slash + 1).toUtf8() + '=' + value.toUtf8() + '\n';
+    }
+    return text;
+}
 
 // A deck name is a file stem: no folder, no dot-dot, nothing a path could be made of.
 bool PlainDeckName(const QString& name) {
@@ -23,10 +67,10 @@ bool PlainDeckName(const QString& name) {
     return true;
 }
 
-bool ReadBool(const QSettings& file, const char* key, bool fallback) {
-    const QVariant value = file.value(QLatin1String(key));
-    if (!value.isValid()) return fallback;
-    const QString text = value.toString().trimmed().toLower();
+bool ReadBool(const IniValues& file, const char* key, bool fallback) {
+    const auto value = file.find(QLatin1String(key));
+    if (value == file.end()) return fallback;
+    const QString text = value->second.toLower();
     if (text == QLatin1String("true") || text == QLatin1String("1")) return true;
     if (text == QLatin1String("false") || text == QLatin1String("0")) return false;
     return fallback;
@@ -42,10 +86,14 @@ QString PreferencesPath() {
 UserPreferences LoadPreferences(const QString& path) {
     UserPreferences preferences;
     // Only a plain file: a pipe or a device in its place would block or never end.
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isFile() || info.size() > kLargestFile) return preferences;
-    const QSettings file(path, QSettings::IniFormat);
-    const QString deck = file.value(QLatin1String(kDeck)).toString();
+    if (path.isEmpty() || !QFileInfo(path).isFile()) return preferences;
+    QFile in(path);
+    if (!in.open(QIODevice::ReadOnly)) return preferences;
+    const QByteArray bytes = in.read(kLargestFile + 1);
+    if (bytes.size() > kLargestFile) return preferences;
+    const IniValues file = ReadIni(bytes);
+    const auto stored = file.find(QLatin1String(kDeck));
+    const QString deck = stored == file.end() ? QString() : stored->second;
     if (PlainDeckName(deck)) preferences.Deck = deck;
     preferences.ScaleTable = ReadBool(file, kScaleTable, preferences.ScaleTable);
     preferences.Animations = ReadBool(file, kAnimations, preferences.Animations);
@@ -56,11 +104,14 @@ UserPreferences LoadPreferences(const QString& path) {
 bool SavePreferences(const UserPreferences& preferences, const QString& path) {
     if (path.isEmpty()) return false;
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSettings file(path, QSettings::IniFormat);
-    file.setValue(QLatin1String(kDeck), preferences.Deck);
-    file.setValue(QLatin1String(kScaleTable), preferences.ScaleTable);
-    file.setValue(QLatin1String(kAnimations), preferences.Animations);
-    file.setValue(QLatin1String(kFullScreen), preferences.FullScreen);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    const auto flag = [](bool on) { return on ? QStringLiteral("true") : QStringLiteral("false"); };
+    IniValues values = {{QLatin1String(kScaleTable), flag(preferences.ScaleTable)},
+                        {QLatin1String(kAnimations), flag(preferences.Animations)},
+                        {QLatin1String(kFullScreen), flag(preferences.FullScreen)}};
+    // A name the reader would refuse is left out: it reads as the default deck all the same.
+    if (PlainDeckName(preferences.Deck)) values[QLatin1String(kDeck)] = preferences.Deck;
+    // Written whole, never merged with what the file held: Qt's writer would decode that first.
+    const QByteArray text = WriteIni(values);
+    return WriteFileAtomically(QFile::encodeName(path).toStdString(), text.constData(),
+                               std::size_t(text.size()));
 }

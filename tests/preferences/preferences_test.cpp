@@ -73,15 +73,59 @@ TEST(Preferences, AnUnwritableFolderIsReportedNotHidden) {
     EXPECT_FALSE(SavePreferences(UserPreferences{}, dir.filePath(QStringLiteral("file/corbelune.conf"))));
 }
 
-// Qt's settings decode a value written as "@Variant(...)" recursively, one stack frame per
-// nested list: a large file of nested lists overflowed the stack at every start. A file far
-// larger than any the game writes is not read, and its defaults stand.
+// Qt's settings decode a value written "@Variant(...)" into a stored type: recursively, one
+// stack frame per nested list, and trusting the lengths it claims. The file's values are read
+// as text only, and saving writes the file anew without reading what it held.
+QByteArray NestedLists(int depth) {
+    QByteArray text = "@Variant(";
+    for (int i = 0; i < depth; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return text + "\\0\\0\\0\\x2\\0\\0\\0\\x5)";
+}
+
+TEST(Preferences, StoredTypesAreNeverDecoded) {
+    struct Case {
+        const char* what;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        // A string list of "paris": decoded, it would be a plain deck name.
+        {"a stored string list",
+         "[Table]\nDeck=@Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\n\\0p\\0\\x61"
+         "\\0r\\0i\\0s)\n"},
+        {"the same with its @ escaped",
+         "[Table]\nDeck=\\x40Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\n\\0p\\0\\x61"
+         "\\0r\\0i\\0s)\n"},
+        {"a string claiming gigabytes",
+         "[Table]\nDeck=@Variant(\\0\\0\\0\\n\\x7f\\xff\\xff\\xfe)\n"},
+        {"lists nested a hundred thousand deep", "[Table]\nDeck=" + NestedLists(100000) + "\n"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        EXPECT_EQ(LoadPreferences(Write(dir, c.text)), UserPreferences{}) << c.what;
+    }
+}
+
+TEST(Preferences, SavingWritesTheFileAnew) {
+    QTemporaryDir dir;
+    const QString path = Write(dir, "[Table]\nScaleTable=false\nOther=" + NestedLists(100000) +
+                                        "\n[Window]\nFullScreen=true\n");
+    UserPreferences chosen;
+    chosen.Animations = false;
+    ASSERT_TRUE(SavePreferences(chosen, path));
+    EXPECT_EQ(LoadPreferences(path), chosen);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              "[Table]\nAnimations=false\nDeck=ancient_french\nScaleTable=true\n\n"
+              "[Window]\nFullScreen=false\n");
+}
+
+// A file far larger than any the game writes is not read, and its defaults stand.
 TEST(Preferences, AHugeFileIsNotRead) {
     QTemporaryDir dir;
-    QByteArray nested = "[Table]\nScaleTable=false\nDeck=@Variant(";
-    for (int i = 0; i < 100000; ++i) nested += "\\0\\0\\0\\t\\0\\0\\0\\x1";
-    nested += "\\0\\0\\0\\x2\\0\\0\\0\\x5)\n";
-    EXPECT_EQ(LoadPreferences(Write(dir, nested)), UserPreferences{});
+    EXPECT_EQ(LoadPreferences(
+                  Write(dir, "[Table]\nScaleTable=false\n" + QByteArray(64 * 1024, ';') + "\n")),
+              UserPreferences{});
 }
 
 // A pipe in the file's place would block the start until someone wrote to it: only a plain
