@@ -71,6 +71,38 @@ void THelpWindow::KeepInsideScreen() {
     if (at != frameGeometry().topLeft()) move(at);
 }
 
+namespace {
+// Qt builds tables nested in tables in a time and memory that double at each level: a page
+// of a few kilobytes could hold the help window for hours or exhaust the memory. However Qt
+// pairs the closings, no more tables can nest than the page opens, so the openings are
+// counted, as generously as Qt reads them: spaces after the '<', any case, a name in quotes,
+// and any name with an entity in it ("t&#97;ble").
+int TableOpenings(const QString& html) {
+    // "table" spelt with entities of at most ten characters each is shorter than this.
+    constexpr qsizetype kLongestName = 64;
+    int count = 0;
+    for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        qsizetype from = at + 1;
+        while (from < html.size() && html[from].isSpace()) ++from;
+        const bool quoted = from < html.size() && html[from] == u'"';
+        if (quoted) ++from;
+        qsizetype end = from;
+        while (end < html.size() && end - from <= kLongestName) {
+            const QChar c = html[end];
+            if (quoted ? c == u'"'
+                       : c.isSpace() || c == u'>' || c == u'<' || c == u'=' || c == u'/')
+                break;
+            ++end;
+        }
+        const QStringView name = QStringView(html).mid(from, end - from);
+        if (name.size() <= kLongestName &&
+            (name.contains(u'&') || name.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0))
+            ++count;
+    }
+    return count;
+}
+}  // namespace
+
 QPoint FramePlaceInside(const QRect& available, const QRect& inside, const QMargins& frame) {
     const QRect outer = inside.marginsAdded(frame);
     auto along = [](int start, int length, int areaStart, int areaLength) {
@@ -98,6 +130,10 @@ HelpFileText ReadHelpFile(const QString& fileName) {
         return result;
     }
     result.Html = QString::fromUtf8(bytes);
+    if (TableOpenings(result.Html) > kMaxHelpTables) {
+        result.Problem = HelpFileText::Failure::Unreadable;
+        result.Html.clear();
+    }
     return result;
 }
 

@@ -45,8 +45,10 @@ struct HelpFileText {
 };
 
 // Reads the help file (UTF-8 HTML). A file larger than kMaxHelpFileBytes is
-// refused as unreadable rather than read whole.
+// refused as unreadable rather than read whole, and so is a page of more than
+// kMaxHelpTables tables: nested, they would take the window ages to lay out.
 inline constexpr qint64 kMaxHelpFileBytes = 4 * 1024 * 1024;
+inline constexpr int kMaxHelpTables = 12;
 HelpFileText ReadHelpFile(const QString& fileName);
 
 // The message shown instead of the help window when the file cannot be read.

@@ -1,8 +1,10 @@
 // The help window shows the help file's own page and reads nothing else from disk: a picture
-// the file names stays unloaded, by whatever name.
+// the file names stays unloaded, by whatever name. A page it would take ages to lay out is
+// refused.
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -43,6 +45,39 @@ TEST_F(HelpWindowTest, NothingTheFileNamesIsRead) {
     for (const QString& page : pages) {
         help.SetContents(page);
         EXPECT_LT(help.Browser()->document()->size().height(), 200) << page.toStdString();
+    }
+}
+
+// Qt's time to build a page doubles with each table nested in another: a page of more tables
+// than any help page needs is refused as unreadable, however it spells or closes them.
+TEST_F(HelpWindowTest, APageOfManyTablesIsRefused) {
+    const auto times = [](const char* text, int count) {
+        return QString::fromUtf8(text).repeated(count);
+    };
+    struct Case {
+        const char* what;
+        QString html;
+        bool readable;
+    };
+    const Case cases[] = {
+        {"three nested", times("<table><tr><td>x", 3) + times("</td></tr></table>", 3), true},
+        {"ten side by side", times("<table><tr><td>x</td></tr></table>", 10), true},
+        {"thirty nested", times("<table><tr><td>x", 30) + times("</td></tr></table>", 30), false},
+        {"thirty nested, never closed", times("<table border=1><tr><td>x", 30), false},
+        {"thirty in capitals and spaced", times("< TaBlE\n><tr><td>x", 30), false},
+        {"thirty in quotes", times("<\"table\"><tr><td>x", 30), false},
+        {"thirty spelt with entities", times("<t&#97;ble><tr><td>x", 30), false},
+        // Closed, and nested all the same: a cell after the closing opens the next level.
+        {"thirty closed", times("<table><td>x</table><td>", 30), false},
+    };
+    for (const Case& c : cases) {
+        QFile file(QStringLiteral("Cl.hlp"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.html.toUtf8());
+        file.close();
+        const HelpFileText read = ReadHelpFile(QStringLiteral("Cl.hlp"));
+        EXPECT_EQ(read.Problem == HelpFileText::Failure::None, c.readable) << c.what;
+        EXPECT_EQ(read.Html.isEmpty(), !c.readable) << c.what;
     }
 }
 
