@@ -42,9 +42,10 @@ function(cl_add_tests)
     # pass through set_tests_properties unchanged.
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES LABELS "${folder};${ARG_LABELS}" TIMEOUT 900)
-    if(ARG_ENV)
-      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${ARG_ENV}")
-    endif()
+    # A session bus address that names no transport: Qt's connection fails at once, where
+    # without any address libdbus would start a dbus-daemon that outlives the test.
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT
+      "DBUS_SESSION_BUS_ADDRESS=disabled:;${ARG_ENV}")
   endforeach()
 endfunction()
 

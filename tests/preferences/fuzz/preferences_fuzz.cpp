@@ -1,6 +1,5 @@
 // libFuzzer target for the preferences file: any bytes give preferences whose deck is a plain
 // file stem, and what was read, saved and read again is the same.
-#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdint>
@@ -18,23 +17,16 @@ bool PlainStem(const QString& deck) {
     return true;
 }
 
-const QTemporaryDir& Folder() {
+QString PathOf(const char* name) {
     static const QTemporaryDir folder;
     if (!folder.isValid()) std::abort();
-    return folder;
-}
-
-// Qt keeps a parsed settings file in memory while its size and time look unchanged, so every
-// input gets a file name of its own.
-QString FreshPath(const char* stem) {
-    static quint64 count = 0;
-    return Folder().filePath(QStringLiteral("%1-%2.conf").arg(QLatin1String(stem)).arg(++count));
+    return folder.filePath(QLatin1String(name));
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    const QString path = FreshPath("input");
+    const QString path = PathOf("input.conf");
     {
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly)) std::abort();
@@ -42,13 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::abort();
     }
     const UserPreferences read = LoadPreferences(path);
-    QFile::remove(path);
     if (!PlainStem(read.Deck)) std::abort();
 
-    const QString copy = FreshPath("saved");
+    const QString copy = PathOf("saved.conf");
     if (!SavePreferences(read, copy)) std::abort();
     const UserPreferences again = LoadPreferences(copy);
-    QFile::remove(copy);
     if (!(again == read)) std::abort();
     return 0;
 }

@@ -1,5 +1,6 @@
-// libFuzzer target for the help file: any file is read whole as UTF-8 text, and shown and laid
-// out in the help window without a crash or a hang, whatever its HTML asks for.
+// libFuzzer target for the help file: any file is read whole as UTF-8 text, or refused, and a
+// page read is shown and laid out in the help window without a crash or a hang, whatever its
+// HTML asks for.
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,7 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             file.write(bytes) != bytes.size())
             std::abort();
     }
+    // A page is shown as written, or refused whole (too many tables to lay out in time).
     const HelpFileText read = ReadHelpFile(Path);
+    if (read.Problem == HelpFileText::Failure::Unreadable && read.Html.isEmpty()) return 0;
     if (read.Problem != HelpFileText::Failure::None || read.Html != QString::fromUtf8(bytes))
         std::abort();
     // A window of its own each time: one left at exit would close after Qt's fonts are gone.
