@@ -9,6 +9,9 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <algorithm>
+#include <initializer_list>
+#include <iterator>
+#include <vector>
 
 #include "dialogs/DialogLook.h"
 
@@ -72,34 +75,65 @@ void THelpWindow::KeepInsideScreen() {
 }
 
 namespace {
-// Qt builds tables nested in tables in a time and memory that double at each level: a page
-// of a few kilobytes could hold the help window for hours or exhaust the memory. However Qt
-// pairs the closings, no more tables can nest than the page opens, so the openings are
-// counted, as generously as Qt reads them: spaces after the '<', any case, a name in quotes,
-// and any name with an entity in it ("t&#97;ble").
-int TableOpenings(const QString& html) {
-    // "table" spelt with entities of at most ten characters each is shorter than this.
-    constexpr qsizetype kLongestName = 64;
-    int count = 0;
+// Qt builds tables nested in tables, and the tables it makes up for a cell outside any table,
+// in a time and memory that double at each level: a page of a few kilobytes could hold the
+// help window for hours or exhaust the memory. A page is shown only when its table tags are
+// well formed and nest at most kMaxHelpTableNesting deep. The tags are read as generously as
+// Qt reads them (spaces after the '<', any case); a tag name in quotes or with an entity in it,
+// which Qt decodes, refuses the page, and a closing counts only as written plainly ("</td>").
+bool TablesWellFormed(const QString& html) {
+    static const QStringList kTableTags = {QStringLiteral("table"),   QStringLiteral("thead"),
+                                           QStringLiteral("tbody"),   QStringLiteral("tfoot"),
+                                           QStringLiteral("caption"), QStringLiteral("colgroup"),
+                                           QStringLiteral("col"),     QStringLiteral("tr"),
+                                           QStringLiteral("td"),      QStringLiteral("th")};
+    std::vector<QString> open;  // the table tags open, the innermost last
     for (qsizetype at = html.indexOf(u'<'); at >= 0; at = html.indexOf(u'<', at + 1)) {
+        if (at + 1 < html.size() && html[at + 1] == u'/') {
+            // No table tag's name is longer than "colgroup": "</colgroup>" is 11 characters.
+            const qsizetype length = QStringView(html).mid(at, 11).indexOf(u'>') - 2;
+            if (length < 0) continue;
+            const QString name = html.mid(at + 2, length).toLower();
+            if (!kTableTags.contains(name)) continue;
+            const auto match = std::find(open.rbegin(), open.rend(), name);
+            if (match == open.rend()) return false;
+            open.erase(std::prev(match.base()), open.end());
+            continue;
+        }
         qsizetype from = at + 1;
         while (from < html.size() && html[from].isSpace()) ++from;
-        const bool quoted = from < html.size() && html[from] == u'"';
-        if (quoted) ++from;
+        if (from < html.size() && html[from] == u'"') return false;
         qsizetype end = from;
-        while (end < html.size() && end - from <= kLongestName) {
-            const QChar c = html[end];
-            if (quoted ? c == u'"'
-                       : c.isSpace() || c == u'>' || c == u'<' || c == u'=' || c == u'/')
-                break;
+        while (end < html.size() && !html[end].isSpace() && html[end] != u'>' &&
+               html[end] != u'<' && html[end] != u'=' && html[end] != u'/')
             ++end;
-        }
-        const QStringView name = QStringView(html).mid(from, end - from);
-        if (name.size() <= kLongestName &&
-            (name.contains(u'&') || name.compare(QLatin1String("table"), Qt::CaseInsensitive) == 0))
-            ++count;
+        const QString name = html.mid(from, end - from).toLower();
+        if (name.contains(u'&')) return false;
+        if (!kTableTags.contains(name)) continue;
+        const QString parent = open.empty() ? QString() : open.back();
+        const auto in = [&parent](std::initializer_list<const char*> names) {
+            for (const char* n : names)
+                if (parent == QLatin1String(n)) return true;
+            return false;
+        };
+        bool placed = false;
+        if (name == QLatin1String("table"))
+            placed = in({"", "td", "th"});
+        else if (name == QLatin1String("tr"))
+            placed = in({"table", "thead", "tbody", "tfoot"});
+        else if (name == QLatin1String("td") || name == QLatin1String("th"))
+            placed = in({"tr"});
+        else if (name == QLatin1String("col"))
+            placed = in({"table", "colgroup"});
+        else
+            placed = in({"table"});
+        if (!placed) return false;
+        if (name == QLatin1String("col")) continue;  // it has no content and no closing
+        open.push_back(name);
+        if (std::count(open.begin(), open.end(), QStringLiteral("table")) > kMaxHelpTableNesting)
+            return false;
     }
-    return count;
+    return true;
 }
 }  // namespace
 
@@ -130,7 +164,7 @@ HelpFileText ReadHelpFile(const QString& fileName) {
         return result;
     }
     result.Html = QString::fromUtf8(bytes);
-    if (TableOpenings(result.Html) > kMaxHelpTables) {
+    if (!TablesWellFormed(result.Html)) {
         result.Problem = HelpFileText::Failure::Unreadable;
         result.Html.clear();
     }

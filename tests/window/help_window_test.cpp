@@ -48,27 +48,35 @@ TEST_F(HelpWindowTest, NothingTheFileNamesIsRead) {
     }
 }
 
-// Qt's time to build a page doubles with each table nested in another: a page of more tables
-// than any help page needs is refused as unreadable, however it spells or closes them.
-TEST_F(HelpWindowTest, APageOfManyTablesIsRefused) {
+// Qt's time to build a page doubles with each table nested in another, and with each table it
+// makes up for a cell outside any table: a page is shown only when its table tags are well
+// formed and nest at most four deep, however it spells them.
+TEST_F(HelpWindowTest, APageOfDeepOrStrayTablesIsRefused) {
     const auto times = [](const char* text, int count) {
         return QString::fromUtf8(text).repeated(count);
     };
+    const auto nested = [&times](int depth) {
+        return times("<table><tr><td>x", depth) + times("</td></tr></table>", depth);
+    };
+    QFile shipped(QStringLiteral(CL_GAME_DIR "/Cl.hlp"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
     struct Case {
         const char* what;
         QString html;
         bool readable;
     };
     const Case cases[] = {
-        {"three nested", times("<table><tr><td>x", 3) + times("</td></tr></table>", 3), true},
-        {"ten side by side", times("<table><tr><td>x</td></tr></table>", 10), true},
-        {"thirty nested", times("<table><tr><td>x", 30) + times("</td></tr></table>", 30), false},
+        {"the game's own help", QString::fromUtf8(shipped.readAll()), true},
+        {"four nested", nested(4), true},
+        {"forty side by side", times("<table><tr><th>x</th><td>y</td></tr></table>", 40), true},
+        {"five nested", nested(5), false},
         {"thirty nested, never closed", times("<table border=1><tr><td>x", 30), false},
         {"thirty in capitals and spaced", times("< TaBlE\n><tr><td>x", 30), false},
-        {"thirty in quotes", times("<\"table\"><tr><td>x", 30), false},
-        {"thirty spelt with entities", times("<t&#97;ble><tr><td>x", 30), false},
-        // Closed, and nested all the same: a cell after the closing opens the next level.
-        {"thirty closed", times("<table><td>x</table><td>", 30), false},
+        {"a table tag in quotes", times("<\"table\"><tr><td>x", 30), false},
+        {"a table tag spelt with entities", times("<t&#97;ble><tr><td>x", 30), false},
+        {"a cell straight in a table", times("<table><td>x</table><td>", 30), false},
+        {"a cell in a list item", times("<ul><li><td>2</td></tr>", 30), false},
+        {"a closing of no open table", QStringLiteral("<p>x</td></p>"), false},
     };
     for (const Case& c : cases) {
         QFile file(QStringLiteral("Cl.hlp"));
@@ -79,6 +87,17 @@ TEST_F(HelpWindowTest, APageOfManyTablesIsRefused) {
         EXPECT_EQ(read.Problem == HelpFileText::Failure::None, c.readable) << c.what;
         EXPECT_EQ(read.Html.isEmpty(), !c.readable) << c.what;
     }
+}
+
+// A well-formed page of a megabyte of table rows would take Qt seconds to build: too large.
+TEST_F(HelpWindowTest, APageOfAMegabyteIsRefused) {
+    const QByteArray rows =
+        "<table>" + QByteArray("<tr><td>x</td></tr>").repeated(55000) + "</table>";
+    QFile file(QStringLiteral("Cl.hlp"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(rows);
+    file.close();
+    EXPECT_EQ(ReadHelpFile(QStringLiteral("Cl.hlp")).Problem, HelpFileText::Failure::Unreadable);
 }
 
 }  // namespace
