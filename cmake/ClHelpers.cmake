@@ -42,20 +42,21 @@ function(cl_add_tests)
     # pass through set_tests_properties unchanged.
     add_test(NAME ${target} COMMAND ${target} WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
     set_tests_properties(${target} PROPERTIES LABELS "${folder};${ARG_LABELS}" TIMEOUT 900)
-    if(ARG_ENV)
-      set_tests_properties(${target} PROPERTIES ENVIRONMENT "${ARG_ENV}")
-    endif()
+    # A session bus address that names no transport: Qt's connection fails at once, where
+    # without any address libdbus would start a dbus-daemon that outlives the test.
+    set_tests_properties(${target} PROPERTIES ENVIRONMENT
+      "DBUS_SESSION_BUS_ADDRESS=disabled:;${ARG_ENV}")
   endforeach()
 endfunction()
 
-# cl_add_fuzzer(name SOURCES ... [DEPS ...] [CORPUS folder]): a libFuzzer target, only when
-# CL_FUZZ is on and the compiler is clang; never part of the tests. Every fuzzer is a dependency
-# of the target cl_fuzzers (build them all, and nothing else, with --target cl_fuzzers). CORPUS
-# is the folder of its seed inputs (relative to the current folder); the program and that
-# folder are written, one per line, to fuzzers/<name>.txt in the build folder, for whoever runs
-# the fuzzers.
+# cl_add_fuzzer(name SOURCES ... [DEPS ...] [DEFINITIONS ...] [CORPUS folder]): a libFuzzer
+# target, only when CL_FUZZ is on and the compiler is clang; never part of the tests. Every
+# fuzzer is a dependency of the target cl_fuzzers (build them all, and nothing else, with
+# --target cl_fuzzers). CORPUS is the folder of its seed inputs (relative to the current
+# folder); the program and that folder are written, one per line, to fuzzers/<name>.txt in the
+# build folder, for whoever runs the fuzzers.
 function(cl_add_fuzzer name)
-  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "CORPUS" "SOURCES;DEPS;DEFINITIONS" ${ARGN})
   if(NOT CL_FUZZ OR NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     return()
   endif()
@@ -64,6 +65,9 @@ function(cl_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  if(ARG_DEFINITIONS)
+    target_compile_definitions(${name} PRIVATE ${ARG_DEFINITIONS})
+  endif()
   if(NOT TARGET cl_fuzzers)
     add_custom_target(cl_fuzzers)
   endif()

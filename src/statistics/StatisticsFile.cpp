@@ -148,7 +148,9 @@ std::optional<PlayerStatistics> ReadPlayer(Reader& r, const QJsonObject& o) {
         const QJsonObject g = r.Object(v);
         FinishedGame f;
         const QDateTime date = QDateTime::fromString(g.value("date").toString(), Qt::ISODate);
-        if (!date.isValid()) r.Fail();
+        // Written back in UTC, where ISO 8601 has only the years 1 to 9999.
+        const int year = date.toUTC().date().year();
+        if (!date.isValid() || year < 1 || year > 9999) r.Fail();
         f.Date = date.toSecsSinceEpoch();
         f.Rounds = r.Count(g, "rounds");
         const QJsonArray points = r.Array(g, "points");

@@ -45,8 +45,13 @@ struct HelpFileText {
 };
 
 // Reads the help file (UTF-8 HTML). A file larger than kMaxHelpFileBytes is
-// refused as unreadable rather than read whole.
-inline constexpr qint64 kMaxHelpFileBytes = 4 * 1024 * 1024;
+// refused as unreadable rather than read whole, and so is a page whose table tags
+// are not well formed or nest deeper than kMaxHelpTableNesting: the window would
+// take ages to lay it out. The help is some 12 KB; Qt builds a page at about
+// 100 microseconds a table row, so a page of megabytes would hold the window for
+// many seconds.
+inline constexpr qint64 kMaxHelpFileBytes = 256 * 1024;
+inline constexpr int kMaxHelpTableNesting = 4;
 HelpFileText ReadHelpFile(const QString& fileName);
 
 // The message shown instead of the help window when the file cannot be read.

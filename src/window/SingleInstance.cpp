@@ -319,27 +319,37 @@ void SingleInstance::OnReadable(Connection* connection) {
         const qsizetype end = connection->line.indexOf('\n', searchFrom);
         if (end < 0 && connection->line.size() < kMaxMessage) continue;
         // One line per connection; what it asks is told later, from the event loop.
-        const QByteArray line = connection->line.left(end + 1);
+        const QByteArray received = std::move(connection->line);
         Close(connection);
-        if (end >= 0 && line.size() <= kMaxMessage) Enqueue(line);
+        Enqueue(ParseMessage(received));
         return;
     }
 }
 
-void SingleInstance::Enqueue(const QByteArray& line) {
+SingleInstance::Request SingleInstance::ParseMessage(const QByteArray& received) {
+    Request request;
+    const qsizetype end = received.indexOf('\n');
+    if (end < 0 || end + 1 > kMaxMessage) return request;
+    const QByteArray line = received.left(end + 1);
     const QByteArray prefix(kOpenPrefix);
-    if (line == kRaiseMessage) {
-        raisePending_ = true;
-    } else if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
-        const QString fileName = QString::fromUtf8(
-            QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
-        raisePending_ = true;
+    if (line == kRaiseMessage) request.Raise = true;
+    if (line.startsWith(prefix) && line.size() > prefix.size() + 1) {
+        request.Raise = true;
+        request.OpenFileName =
+            QString::fromUtf8(QByteArray::fromPercentEncoding(line.mid(prefix.size()).chopped(1)));
+    }
+    return request;
+}
+
+void SingleInstance::Enqueue(const Request& request) {
+    if (!request.Raise && request.OpenFileName.isEmpty()) return;
+    raisePending_ = raisePending_ || request.Raise;
+    if (!request.OpenFileName.isEmpty()) {
         // A file already waiting keeps its place; a flood keeps only the newest.
-        if (std::find(filesPending_.begin(), filesPending_.end(), fileName) == filesPending_.end())
-            filesPending_.push_back(fileName);
+        if (std::find(filesPending_.begin(), filesPending_.end(), request.OpenFileName) ==
+            filesPending_.end())
+            filesPending_.push_back(request.OpenFileName);
         while (filesPending_.size() > size_t(kMaxPending)) filesPending_.pop_front();
-    } else {
-        return;
     }
     ScheduleDelivery();
 }

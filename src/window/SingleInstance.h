@@ -84,6 +84,15 @@ public:
     static constexpr int kMaxPending = 4;
     static QByteArray OpenMessage(const QString& fileName);
 
+    // What the bytes one connection sent ask for: only its first line counts, and only when
+    // it ends within kMaxMessage bytes; anything else asks nothing.
+    struct Request {
+        bool Raise = false;
+        QString OpenFileName;  // empty: no file to open
+        bool operator==(const Request&) const = default;
+    };
+    static Request ParseMessage(const QByteArray& received);
+
 signals:
     // The requests come from the event loop, one at a time: never while the
     // receiver of another is still running (a box it shows, say).
@@ -105,7 +114,7 @@ private:
     bool Listen();
     void OnNewConnection();
     void OnReadable(Connection* connection);
-    void Enqueue(const QByteArray& line);
+    void Enqueue(const Request& request);
     void ScheduleDelivery();
     void DeliverPending();
     void WaitForDialog(QWidget* dialog);

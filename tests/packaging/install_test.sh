@@ -122,8 +122,10 @@ display=:$(head -n 1 "$tmp/display")
 [ "$display" != : ] || { cat "$tmp/xvfb.log" >&2; echo "FAIL: Xvfb did not start" >&2; exit 1; }
 home=$tmp/home
 mkdir -p "$home"
+# No session bus: an address that names no transport, or libdbus would start a dbus-daemon
+# that outlives the test.
 run_env=(env -i PATH="$user_path" HOME="$home" DISPLAY="$display" LANG=C.UTF-8
-    XDG_RUNTIME_DIR="$tmp/runtime" SDL_AUDIODRIVER=dummy)
+    XDG_RUNTIME_DIR="$tmp/runtime" SDL_AUDIODRIVER=dummy DBUS_SESSION_BUS_ADDRESS=disabled:)
 mkdir -m 700 "$tmp/runtime"
 "${run_env[@]}" openbox >"$tmp/openbox.log" 2>&1 &
 wm_pid=$!

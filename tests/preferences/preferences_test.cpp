@@ -1,6 +1,9 @@
 #include "preferences/Preferences.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
@@ -144,6 +147,78 @@ TEST(Preferences, AFifoInPlaceOfTheFileFailsTheWriteWithoutWaiting) {
     struct stat info {};
     ASSERT_EQ(::stat(name.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+// Qt's settings decode a value written "@Variant(...)" into a stored type: recursively, one
+// stack frame per nested list, and trusting the lengths it claims. The file's values are read
+// as text only, and saving writes the file anew without reading what it held.
+QByteArray NestedLists(int depth) {
+    QByteArray text = "@Variant(";
+    for (int i = 0; i < depth; ++i) text += "\\0\\0\\0\\t\\0\\0\\0\\x1";
+    return text + "\\0\\0\\0\\x2\\0\\0\\0\\x5)";
+}
+
+TEST(Preferences, StoredTypesAreNeverDecoded) {
+    struct Case {
+        const char* what;
+        QByteArray text;
+    };
+    const Case cases[] = {
+        // A string list of "paris": decoded, it would be a plain deck name.
+        {"a stored string list",
+         "[Table]\nDeck=@Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\n\\0p\\0\\x61"
+         "\\0r\\0i\\0s)\n"},
+        {"the same with its @ escaped",
+         "[Table]\nDeck=\\x40Variant(\\0\\0\\0\\v\\0\\0\\0\\x1\\0\\0\\0\\n\\0p\\0\\x61"
+         "\\0r\\0i\\0s)\n"},
+        {"a string claiming gigabytes",
+         "[Table]\nDeck=@Variant(\\0\\0\\0\\n\\x7f\\xff\\xff\\xfe)\n"},
+        {"lists nested a hundred thousand deep", "[Table]\nDeck=" + NestedLists(100000) + "\n"},
+    };
+    for (const Case& c : cases) {
+        QTemporaryDir dir;
+        EXPECT_EQ(LoadPreferences(Write(dir, c.text)), UserPreferences{}) << c.what;
+    }
+}
+
+TEST(Preferences, SavingWritesTheFileAnew) {
+    QTemporaryDir dir;
+    const QString path = Write(dir, "[Table]\nScaleTable=false\nOther=" + NestedLists(100000) +
+                                        "\n[Window]\nFullScreen=true\n");
+    UserPreferences chosen;
+    chosen.Animations = false;
+    ASSERT_TRUE(SavePreferences(chosen, path));
+    EXPECT_EQ(LoadPreferences(path), chosen);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(),
+              "[Table]\nAnimations=false\nDeck=ancient_french\nScaleTable=true\n\n"
+              "[Window]\nFullScreen=false\nMaximized=true\n");
+}
+
+// A file far larger than any the game writes is not read, and its defaults stand.
+TEST(Preferences, AHugeFileIsNotRead) {
+    QTemporaryDir dir;
+    EXPECT_EQ(LoadPreferences(
+                  Write(dir, "[Table]\nScaleTable=false\n" + QByteArray(64 * 1024, ';') + "\n")),
+              UserPreferences{});
+}
+
+// A pipe in the file's place would block the start until someone wrote to it: only a plain
+// file is read. It is tried in a child process, which an alarm ends if it blocks.
+TEST(Preferences, APipeInTheFilesPlaceIsNotOpened) {
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.conf"));
+    ASSERT_EQ(::mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::alarm(60);
+        ::_exit(LoadPreferences(pipe) == UserPreferences{} ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "child status " << status;
 }
 
 }  // namespace

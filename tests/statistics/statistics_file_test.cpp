@@ -88,6 +88,10 @@ TEST_F(StatisticsFile, DamagedOrForeignFilesAreSetAside) {
     const std::string fraction = replaced("\"gamesPlayed\": 3", "\"gamesPlayed\": 2.5");
     const std::string badSeat = replaced("\"winner\": 3", "\"winner\": 7");
     const std::string badId = replaced("fedcba9876543210", "fedcba98765432zz");
+    // Moments whose UTC year has no ISO 8601 form: they would be written as an empty date.
+    const std::string yearZero = replaced("2025-12-22T10:40:00+00:00", "0001-01-01T00:00:00+14:00");
+    const std::string year10000 =
+        replaced("2025-12-22T10:40:00+00:00", "9999-12-31T23:59:59-14:00");
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"cut short", good.substr(0, good.size() / 2)},
         {"not JSON", "CL.CFG\x01\x02\x03"},
@@ -100,6 +104,8 @@ TEST_F(StatisticsFile, DamagedOrForeignFilesAreSetAside) {
         {"a count with a fraction", fraction},
         {"a seat that does not exist", badSeat},
         {"an identity that is not hexadecimal", badId},
+        {"a date before year 1 in UTC", yearZero},
+        {"a date after year 9999 in UTC", year10000},
     };
     for (const auto& [name, text] : cases) {
         SCOPED_TRACE(name);
