@@ -178,7 +178,14 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
     {
         ModalCounter modals;
         Item("MenuSavePlay")->trigger();
-        QTest::qWait(20);
+        // The turn may still be on its way to the worker's suspension: the write then waits
+        // for the worker's next step, which a loaded machine can make late.
+        QTest::qWaitFor(
+            [&] {
+                const std::optional<TSavedGame> saved = ReadSaved(PathOf("aller.CL"));
+                return saved && *saved == CaptureSavedGame(Game, Settings);
+            },
+            10 * kSecond);
         EXPECT_EQ(modals.Count, 0) << modals.Last.toStdString();
     }
     const std::optional<TSavedGame> second = ReadSaved(PathOf("aller.CL"));
