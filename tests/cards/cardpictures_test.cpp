@@ -360,11 +360,7 @@ TEST(CardPictureReadAhead, ASpecialFileInPlaceOfThePicturesIsRefusedWithoutWaiti
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("CL_86.DAT"));
     const std::string name = QFile::encodeName(path).toStdString();
-    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-        {"fifo", [&] { return MakeFifo(name); }},
-        {"device", [&] { return ::symlink("/dev/zero", name.c_str()) == 0; }},
-    };
-    for (const auto& [what, make] : cases) {
+    for (const auto& [what, make] : SpecialFilesAt(name)) {
         SCOPED_TRACE(what);
         QFile::remove(path);
         ASSERT_TRUE(make());

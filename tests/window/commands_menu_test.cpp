@@ -537,11 +537,7 @@ TEST(HelpFile, ASpecialFileInPlaceOfTheHelpIsUnreadable) {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Cl.hlp"));
     const std::string name = QFile::encodeName(path).toStdString();
-    const std::vector<std::pair<const char*, std::function<bool()>>> cases = {
-        {"fifo", [&] { return MakeFifo(name); }},
-        {"device", [&] { return ::symlink("/dev/zero", name.c_str()) == 0; }},
-    };
-    for (const auto& [what, make] : cases) {
+    for (const auto& [what, make] : SpecialFilesAt(name)) {
         SCOPED_TRACE(what);
         QFile::remove(path);
         ASSERT_TRUE(make());

@@ -5,12 +5,24 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <functional>
 #include <future>
 #include <string>
 #include <utility>
+#include <vector>
 
 // A fifo at `path`; false when it could not be made.
 inline bool MakeFifo(const std::string& path) { return ::mkfifo(path.c_str(), 0600) == 0; }
+
+// The files that are no regular file a reader may meet at `path`, each with what makes it
+// there: a fifo, and a link to a device that never ends.
+inline std::vector<std::pair<const char*, std::function<bool()>>> SpecialFilesAt(
+    const std::string& path) {
+    return {
+        {"fifo", [path] { return MakeFifo(path); }},
+        {"device", [path] { return ::symlink("/dev/zero", path.c_str()) == 0; }},
+    };
+}
 
 // A file of `size` bytes that takes no room on the disk (a hole), to stand for a huge one.
 inline bool MakeSparseFile(const std::string& path, off_t size) {
