@@ -180,12 +180,12 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
         Item("MenuSavePlay")->trigger();
         // The turn may still be on its way to the worker's suspension: the write then waits
         // for the worker's next step, which a loaded machine can make late.
-        QTest::qWaitFor(
+        EXPECT_TRUE(QTest::qWaitFor(
             [&] {
                 const std::optional<TSavedGame> saved = ReadSaved(PathOf("aller.CL"));
                 return saved && *saved == CaptureSavedGame(Game, Settings);
             },
-            10 * kSecond);
+            10 * kSecond));
         EXPECT_EQ(modals.Count, 0) << modals.Last.toStdString();
     }
     const std::optional<TSavedGame> second = ReadSaved(PathOf("aller.CL"));

@@ -14,19 +14,6 @@
 
 namespace {
 
-std::vector<qreal> FactorsOf(TForm_CL& window) {
-    if (window.CurrentScreenWidth() < 2 * 1032) return {1.0};
-    return {1.5, 2.0};
-}
-
-void ShowTableAt(TForm_CL& window, qreal factor) {
-    if (factor == 1.0) return;
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(qRound(1032 * factor), qRound(768 * factor) + 90);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 // A widget's rectangle in the table's coordinates, wherever it lies.
 QRect InTable(QWidget& table, const QWidget& widget) {
     QWidget* parent = widget.parentWidget();

@@ -23,13 +23,6 @@ constexpr int kDesignHeight = 768;
 constexpr const char* kControls[] = {"CardPanel", "Panel1",  "Panel2", "ButtonValid",
                                      "ScoreDC",   "ScoreSC", "Image1", "Display_Player"};
 
-void ResizeWindow(TForm_CL& window, QSize size) {
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(size);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 QRect InWindow(TForm_CL& window, const char* name) {
     auto* widget = window.TableSurface().findChild<QWidget*>(QString::fromUtf8(name));
     EXPECT_NE(widget, nullptr) << name;

@@ -24,13 +24,6 @@ namespace {
 constexpr QSize kDesignWindow(1032, 768);
 constexpr QSize kDoubleWindow(2 * 1032, 2 * 768 + 60);
 
-void ResizeWindow(TForm_CL& window, QSize size) {
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(size);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 // The controls of a dialog, wherever it holds them (in its scaling view's scene when scaled).
 QList<QWidget*> Controls(QDialog& dialog) {
     if (auto* view = dialog.findChild<QGraphicsView*>(QStringLiteral("ScaledView"))) {

@@ -23,13 +23,6 @@ namespace {
 constexpr int kDesignWidth = 1032;
 constexpr int kDesignHeight = 768;
 
-void ResizeWindow(TForm_CL& window, QSize size) {
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(size);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 // A window in which the table is drawn at `factor`.
 void ScaleTable(TForm_CL& window, qreal factor) {
     ResizeWindow(window, QSize(qRound(kDesignWidth * factor), qRound(kDesignHeight * factor) + 90));

@@ -62,21 +62,6 @@ std::vector<std::string> EngineTexts(const std::vector<std::string>& names) {
     return texts;
 }
 
-// The factors the table is tried at on this screen: as laid out on the design screens,
-// drawn larger on the large one.
-std::vector<qreal> FactorsOf(TForm_CL& window) {
-    if (window.CurrentScreenWidth() < 2 * 1032) return {1.0};
-    return {1.5, 2.0};
-}
-
-void ShowTableAt(TForm_CL& window, qreal factor) {
-    if (factor == 1.0) return;
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(qRound(1032 * factor), qRound(768 * factor) + 90);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 // The columns of `area` in `image` where the line's yellow text has ink.
 std::pair<int, int> InkColumns(const QImage& image, const QRect& area) {
     int first = -1, last = -1;

@@ -29,14 +29,6 @@ namespace {
 constexpr int kDesignWidth = 1032;
 constexpr int kDesignHeight = 768;
 
-// Out of the maximised state, at a given size; returns once the table follows it.
-void ResizeWindow(TForm_CL& window, QSize size) {
-    window.setWindowState(Qt::WindowNoState);
-    window.resize(size);
-    QTest::qWait(20);
-    QApplication::processEvents();
-}
-
 QRect InTable(TForm_CL& window, const char* name) {
     auto* widget = window.TableSurface().findChild<QWidget*>(QString::fromUtf8(name));
     EXPECT_NE(widget, nullptr) << name;

@@ -52,6 +52,23 @@ void WindowTest::ShowAndSettle() {
     ASSERT_TRUE(QTest::qWaitFor([this] { return !SoundLog->Loaded.empty(); }, 5000));
 }
 
+void ResizeWindow(TForm_CL& window, QSize size) {
+    window.setWindowState(Qt::WindowNoState);
+    window.resize(size);
+    QTest::qWait(20);
+    QApplication::processEvents();
+}
+
+std::vector<qreal> FactorsOf(TForm_CL& window) {
+    if (window.CurrentScreenWidth() < 2 * 1032) return {1.0};
+    return {1.5, 2.0};
+}
+
+void ShowTableAt(TForm_CL& window, qreal factor) {
+    if (factor == 1.0) return;
+    ResizeWindow(window, QSize(qRound(1032 * factor), qRound(768 * factor) + 90));
+}
+
 QImage GrabWithScaling(TForm_CL& window, bool scaling) {
     UserPreferences preferences = window.Preferences();
     preferences.ScaleTable = scaling;

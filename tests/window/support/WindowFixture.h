@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
+#include <QSize>
 #include <QString>
 #include <QTemporaryDir>
 #include <functional>
@@ -80,6 +81,15 @@ protected:
     double PaceScale = 0.01;  // the window's pacing: tiny unless a test wants real waits
     std::unique_ptr<TForm_CL> Window;
 };
+
+// Out of the maximised state, at a given size; returns once the table follows it.
+void ResizeWindow(TForm_CL& window, QSize size);
+
+// The factors a test draws the table at on the window's screen: 1 on the design screens, 1.5
+// and 2 on a screen large enough for both.
+std::vector<qreal> FactorsOf(TForm_CL& window);
+// The window at the size that draws its table at `factor`; at 1 the window as it is.
+void ShowTableAt(TForm_CL& window, qreal factor);
 
 // The window's picture with the table scaling on or off (the preference set, the window
 // settled at its size).
