@@ -129,18 +129,23 @@ TEST_F(SaveCommandsTest, ASaveSaysWhereAndTheNextDialogStartsInItsFolder) {
     ASSERT_FALSE(keys.isEmpty());
     QStringList points;
     for (int i = 0; i < 4; ++i)
-        points << Window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->text();
+        points << Window->statusBar()
+                      ->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))
+                      ->text();
 
     ASSERT_TRUE(QDir().mkdir(PathOf("rangement")));
     AnswerFileDialog(PathOf("rangement/choisie.CL"));
     Item("MenuSavePlay")->trigger();
     ASSERT_TRUE(ReadSaved(PathOf("rangement/choisie.CL")).has_value());
-    const QString said = QString::fromUtf8("Partie sauvegardée : ") + PathOf("rangement/choisie.CL");
+    const QString said =
+        QString::fromUtf8("Partie sauvegardée : ") + PathOf("rangement/choisie.CL");
     EXPECT_EQ(panel->toolTip(), said);
-    EXPECT_TRUE(panel->text().startsWith(QString::fromUtf8("Partie sauvegardée : "))) << panel->text().toStdString();
+    EXPECT_TRUE(panel->text().startsWith(QString::fromUtf8("Partie sauvegardée : ")))
+        << panel->text().toStdString();
     EXPECT_TRUE(panel->isVisible());
     for (int i = 0; i < 4; ++i) {
-        auto* other = Window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        auto* other =
+            Window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
         EXPECT_TRUE(other->isVisible());
         EXPECT_EQ(other->text(), points[i]);
     }

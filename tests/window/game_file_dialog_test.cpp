@@ -202,7 +202,8 @@ TEST_F(GameFileDialogTest, TheSidebarOffersTheSavesFolderAndTheDialogStartsWhere
             EXPECT_FALSE(ChooseGameFile(open, dialog, name, c.LastFolder));
             EXPECT_EQ(start, c.Start);
             EXPECT_TRUE(places.contains(QUrl::fromLocalFile(dir.path())));
-            for (const QUrl& place : qtPlaces) EXPECT_TRUE(places.contains(place)) << place.toString().toStdString();
+            for (const QUrl& place : qtPlaces)
+                EXPECT_TRUE(places.contains(place)) << place.toString().toStdString();
             // Prepared again, the dialog does not offer the folder twice.
             PrepareGameFileDialog(open, dialog, name, c.LastFolder);
             EXPECT_EQ(dialog.sidebarUrls().count(QUrl::fromLocalFile(dir.path())), 1);
