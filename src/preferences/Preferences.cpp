@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QUrl>
 #include <cstddef>
 #include <cstdint>
 #include <map>
@@ -20,6 +21,7 @@ constexpr char kAnimations[] = "Table/Animations";
 constexpr char kFullScreen[] = "Window/FullScreen";
 constexpr char kGeometry[] = "Window/Geometry";
 constexpr char kMaximised[] = "Window/Maximized";
+constexpr char kGameFolder[] = "Files/GameFolder";
 // Beyond any screen's coordinates: a geometry that reaches past them was not a window's.
 constexpr int kGeometryBound = 1 << 16;
 // The file the game writes holds a hundred bytes or so: anything far larger is not ours.
@@ -101,6 +103,20 @@ QRect ReadGeometry(const IniValues& file) {
     return rect.isValid() ? rect : QRect();
 }
 
+// A folder is kept percent-encoded, so that any name (spaces at its ends, '=', ';', a line
+// break) reads back as written; only an absolute path is one.
+QString ReadFolder(const IniValues& file) {
+    const auto value = file.find(QLatin1String(kGameFolder));
+    if (value == file.end()) return {};
+    const QString folder = QUrl::fromPercentEncoding(value->second.toLatin1());
+    if (!QDir::isAbsolutePath(folder) || folder.contains(QChar(0))) return {};
+    return folder;
+}
+
+QString FolderText(const QString& folder) {
+    return QString::fromLatin1(QUrl::toPercentEncoding(folder, "/"));
+}
+
 QString GeometryText(const QRect& rect) {
     return QStringLiteral("@Rect(%1 %2 %3 %4)")
         .arg(rect.x())
@@ -134,6 +150,7 @@ UserPreferences LoadPreferences(const QString& path) {
     preferences.FullScreen = ReadBool(file, kFullScreen, preferences.FullScreen);
     preferences.WindowGeometry = ReadGeometry(file);
     preferences.Maximised = ReadBool(file, kMaximised, preferences.Maximised);
+    preferences.GameFolder = ReadFolder(file);
     return preferences;
 }
 
@@ -150,6 +167,8 @@ bool SavePreferences(const UserPreferences& preferences, const QString& path) {
                         {QLatin1String(kMaximised), flag(preferences.Maximised)}};
     if (preferences.WindowGeometry.isValid())
         values[QLatin1String(kGeometry)] = GeometryText(preferences.WindowGeometry);
+    if (QDir::isAbsolutePath(preferences.GameFolder) && !preferences.GameFolder.contains(QChar(0)))
+        values[QLatin1String(kGameFolder)] = FolderText(preferences.GameFolder);
     // A name the reader would refuse is left out: it reads as the default deck all the same.
     if (PlainDeckName(preferences.Deck)) values[QLatin1String(kDeck)] = preferences.Deck;
     // Written whole, never merged with what the file held: Qt's writer would decode that first.

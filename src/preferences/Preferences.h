@@ -20,6 +20,9 @@ struct UserPreferences {
     // maximised then (or before its full screen).
     QRect WindowGeometry;
     bool Maximised = true;
+    // The folder of the saved game last chosen in a file dialog, where the next one starts
+    // (empty: none yet, the dialogs start in the player's own folder).
+    QString GameFolder;
 
     bool operator==(const UserPreferences&) const = default;
 };

@@ -3,6 +3,7 @@
 // about.
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -32,7 +33,7 @@ void TForm_CL::MenuLoadPlayClick() {
     // Only a table at rest loads a game (the item is enabled only then).
     if (!Sequencer_->CanLoadGame()) return;
     std::string fileName = Settings.GameFileName;
-    if (!ChooseGameFile(true, GameFileDialog(true), fileName)) return;
+    if (!ChooseGameFileName(true, fileName)) return;
     Sequencer_->LoadGame(fileName);
 }
 
@@ -111,8 +112,28 @@ QFileDialog& TForm_CL::GameFileDialog(bool open) {
 }
 
 bool TForm_CL::SaveCurrentGame() {
-    return SaveGame(Settings.GameFileName, Game, Settings,
-                    [this](const std::string& text) { ShowPlainBox(text); });
+    const bool saved = SaveGame(Settings.GameFileName, Game, Settings,
+                                [this](const std::string& text) { ShowPlainBox(text); });
+    // Where it went: a bare name lands in the player's hidden folder.
+    if (saved) {
+        const QString path =
+            QFileInfo(QString::fromStdString(Settings.GameFileName)).absoluteFilePath();
+        ShowStatusMessage(
+            QString::fromUtf8("Partie sauvegardée : %1").arg(QDir::toNativeSeparators(path)));
+    }
+    return saved;
+}
+
+bool TForm_CL::ChooseGameFileName(bool open, std::string& fileName) {
+    if (!ChooseGameFile(open, GameFileDialog(open), fileName, Preferences_.GameFolder))
+        return false;
+    // Kept quietly, as the window's place is: nothing on the table depends on it.
+    const QString folder = QFileInfo(QString::fromStdString(fileName)).absolutePath();
+    if (folder != Preferences_.GameFolder) {
+        Preferences_.GameFolder = folder;
+        SavePreferences(Preferences_);
+    }
+    return true;
 }
 
 StopAnswer TForm_CL::AskSaveOnStop() {

@@ -3,6 +3,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -13,6 +14,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTreeView>
+#include <QUrl>
 #include <algorithm>
 
 #include "engine/Const_CL.h"
@@ -104,7 +106,22 @@ void FitFileColumns(QFileDialog& dialog) {
     FitColumnsNow(dialog, *tree);
 }
 
-void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName) {
+namespace {
+
+// The saves folder the game writes bare names into (the launcher's hidden per-user folder)
+// among the sidebar's places, after those Qt offers.
+void OfferSavesFolder(QFileDialog& dialog) {
+    QList<QUrl> places = dialog.sidebarUrls();
+    const QUrl saves = QUrl::fromLocalFile(QDir::currentPath());
+    if (places.contains(saves)) return;
+    places.append(saves);
+    dialog.setSidebarUrls(places);
+}
+
+}  // namespace
+
+void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName,
+                           const QString& lastFolder) {
     // Every option is cleared first; Qt's own dialog keeps the look and the
     // French texts the same on every desktop.
     dialog.setOptions(QFileDialog::DontUseNativeDialog);
@@ -115,11 +132,14 @@ void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& ga
     dialog.setFileMode(open ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setNameFilter(QString::fromUtf8(kGameFileFilter));
     dialog.setDefaultSuffix(QStringLiteral("CL"));
-    // A bare name is a file of the working directory, where the game would
-    // save it; the dialog starts there rather than in the last folder shown.
+    // The folder the player last chose a game in, while it is there; else the
+    // file's own (a bare name is a file of the working directory, where the
+    // game would save it).
     const QFileInfo file(QString::fromStdString(gameFileName));
-    dialog.setDirectory(file.absolutePath());
+    const bool lastThere = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir();
+    dialog.setDirectory(lastThere ? lastFolder : file.absolutePath());
     dialog.selectFile(file.fileName());
+    OfferSavesFolder(dialog);
     FitFileColumns(dialog);
 }
 
@@ -135,8 +155,9 @@ void HideCompletionLists(QFileDialog& dialog) {
 
 }  // namespace
 
-bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName) {
-    PrepareGameFileDialog(open, dialog, gameFileName);
+bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName,
+                    const QString& lastFolder) {
+    PrepareGameFileDialog(open, dialog, gameFileName, lastFolder);
     const int answer = dialog.exec();
     HideCompletionLists(dialog);
     if (answer != QDialog::Accepted) return false;

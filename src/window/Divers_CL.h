@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -27,12 +28,16 @@ std::int16_t SouthLabelLeft(const std::string& playerNameUtf8);
 // The saved-game file dialog: the save dialog (open false) or the open dialog.
 // Shows it modally; on confirmation gameFileName := the chosen file and the
 // answer is true, on cancel gameFileName is left alone and the answer is false.
-bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName);
+// It starts in lastFolder when that is a folder, else in the file's own; its
+// sidebar offers the player's saves folder, the working directory.
+bool ChooseGameFile(bool open, QFileDialog& dialog, std::string& gameFileName,
+                    const QString& lastFolder = {});
 // Fits the detail columns of a file dialog to their texts once its folder is read,
 // widening the dialog for them within the screen.
 void FitFileColumns(QFileDialog& dialog);
 // The dialog's settings for the mode, made anew before every use.
-void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName);
+void PrepareGameFileDialog(bool open, QFileDialog& dialog, const std::string& gameFileName,
+                           const QString& lastFolder = {});
 
 inline constexpr char kGameFileFilter[] = "Sauvegarde partie Corbelune (*.CL)";
 inline constexpr char kSaveGameTitle[] = "Sauvegarder la partie";

@@ -6,6 +6,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QStringList>
+#include <QTimer>
 
 #include "window/Main_CL.h"
 
@@ -103,7 +104,10 @@ void TForm_CL::ShowTurnHelp() {
             }
         }
     }
+    // A message (a save's) keeps the panel while it lasts; the keys come back after it.
+    if (StatusMessageTimer && StatusMessageTimer->isActive()) return;
     if (keys->text() != help) keys->setText(help);
+    keys->setToolTip(QString());
 }
 
 bool TForm_CL::FormShortCut(QKeyEvent& key) {

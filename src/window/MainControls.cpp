@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTimer>
+#include <algorithm>
 
 #include "cards/Textures.h"
 
@@ -42,6 +43,7 @@ namespace {
 
 constexpr int kCompassCornerSize = 40;  // the compass panel's corner ellipse
 constexpr std::array<int, 4> kStatusPanelWidths = {150, 110, 110, 110};
+constexpr int kStatusMessageMs = 6000;
 constexpr std::array<int, 5> kCounterTops = {44, 84, 124, 164, 204};
 constexpr std::array<const char*, 5> kCounterNames = {"ScoreDC", "ScoreVT", "ScoreDP", "ScoreRC",
                                                       "ScoreSC"};
@@ -181,7 +183,21 @@ void TForm_CL::CreateStatusBar() {
         }
         StatusPanels[i] = label;
     }
-    // The key help (panel 4) is written only while its keys act: ShowTurnHelp.
+    // The key help (panel 4) is written only while its keys act: ShowTurnHelp. Between,
+    // the panel shows messages for a while. QStatusBar::showMessage would hide every panel.
+    StatusMessageTimer = new QTimer(this);
+    StatusMessageTimer->setSingleShot(true);
+    StatusMessageTimer->setInterval(kStatusMessageMs);
+    connect(StatusMessageTimer, &QTimer::timeout, this, &TForm_CL::ShowTurnHelp);
+}
+
+void TForm_CL::ShowStatusMessage(const QString& text) {
+    StatusMessageTimer->start();
+    QLabel* panel = StatusPanels[4];
+    // A long path loses its middle; the whole text is in the tooltip.
+    const int room = panel->contentsRect().width() - panel->indent() * 2;
+    panel->setText(panel->fontMetrics().elidedText(text, Qt::ElideMiddle, std::max(room, 0)));
+    panel->setToolTip(text);
 }
 
 void TForm_CL::ScaleStatusBar(qreal factor) {

@@ -159,6 +159,9 @@ public:
     StopAnswer AskSaveOnStop();
     // The saved-game dialogs, made at their first use.
     QFileDialog& GameFileDialog(bool open);
+    // ChooseGameFile in that dialog, starting in the folder last chosen, which the
+    // preferences keep once a file is chosen.
+    bool ChooseGameFileName(bool open, std::string& fileName);
     void ShowPlainBox(const std::string& utf8Text);
 
     // ---- What the controls are, for the other parts and the tests ----------
@@ -281,6 +284,8 @@ private:
     void OpenMenuBar();
     // Beside Valider, what is to be played; in the status bar, the keys of the turn.
     void ShowTurnHelp();
+    // A message in the last status panel for a few seconds, the keys' help after it.
+    void ShowStatusMessage(const QString& text);
     void ShowErrorBox(const std::string& utf8Text);
 
     TGameState& Game;
@@ -313,6 +318,7 @@ private:
     QFrame* Panel2 = nullptr;  // talon panel
     QLabel* ImageTalon = nullptr;
     std::array<QLabel*, 5> StatusPanels{};
+    QTimer* StatusMessageTimer = nullptr;  // how long a message stays in the last panel
     SystemMenu* SysMenu_ = nullptr;
     TAttribForm* GainsDialog_ = nullptr;  // shown inside the window at a round end
     QFileDialog* SaveDialog = nullptr;    // made at their first use

@@ -73,8 +73,7 @@ void TSequencerView::AskStopQuestion() {
 }
 
 void TSequencerView::ChooseSaveFile() {
-    const bool chosen = ChooseGameFile(false, window_.GameFileDialog(false),
-                                       window_.SettingsRecord().GameFileName);
+    const bool chosen = window_.ChooseGameFileName(false, window_.SettingsRecord().GameFileName);
     if (sequencer_) sequencer_->SaveFileChosen(chosen);
 }
 

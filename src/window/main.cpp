@@ -41,7 +41,6 @@ int Run(QApplication& app, const QString& fileToOpen) {
     }
 
     SetUpApplication(app);
-    SessionGuard sessionGuard;
     StartupTrace::Step("application set up");
 
     TGameState game;
@@ -50,6 +49,8 @@ int Run(QApplication& app, const QString& fileToOpen) {
     if (pictures) env.PicturesReadAhead = &*pictures;
     TForm_CL window(game, settings, Pacing{}, std::move(env));
     if (window.PicturesMissing()) return 0;
+    // The session may end when the window may close: at rest.
+    const SessionGuard sessionGuard([&window] { return window.CloseAllowed(); });
     ServeOtherCopies(instance, window);
     if (!fileToOpen.isEmpty()) window.OpenGameFile(fileToOpen);
     window.show();

@@ -99,7 +99,7 @@ user_path=/usr/local/bin:/usr/bin:/bin:/usr/local/games:/usr/games
 check "the launcher is /usr/games/$pkg on the PATH" [ "$(PATH=$user_path command -v "$pkg")" = "/usr/games/$pkg" ]
 check "man finds the English page" [ "$(man -L C -w 6 "$pkg")" = "/usr/share/man/man6/$pkg.6.gz" ]
 check "man finds the French page" [ "$(man -L fr -w 6 "$pkg")" = "/usr/share/man/fr/man6/$pkg.6.gz" ]
-check "the MIME database knows the saved games" grep -qx "50:$mime:\\*.CL:cs" /usr/share/mime/globs2
+check "the MIME database knows the saved games" grep -qx "60:$mime:\\*.cl" /usr/share/mime/globs2
 check "the desktop database opens them with the game" \
     grep -q "^$mime=.*$CL_APP_ID.desktop" /usr/share/applications/mimeinfo.cache
 
@@ -190,7 +190,7 @@ left=$(while read -r f; do { [ -e "$f" ] || [ -L "$f" ]; } && echo "$f"; done <"
 # Folders other packages share (/usr/share/man/fr...) stay when they were there before.
 check "no file or folder of the package is left: $left" [ -z "$left" ]
 check "the packages are as they were" cmp -s "$tmp/packages.before" <(packages)
-check "the MIME database forgot the saved games" sh -c "! grep -q '^50:$mime:' /usr/share/mime/globs2"
+check "the MIME database forgot the saved games" sh -c "! grep -q ':$mime:' /usr/share/mime/globs2"
 check "the desktop database forgot the game" sh -c "! grep -q '$CL_APP_ID.desktop' /usr/share/applications/mimeinfo.cache 2>/dev/null"
 
 echo "install test: $(($(date +%s) - started)) s in all"

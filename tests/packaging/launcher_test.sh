@@ -62,11 +62,11 @@ before=$(snapshot "$prefix")
 
 # First run: the folder is made (private to its owner), the data files appear in it, the game
 # starts there with its arguments untouched, and the install is left exactly as it was.
-run_launcher "$launcher" "two words" "" "-x"
+run_launcher "$launcher" "two words" "" "-reverse"
 check "first run succeeds" [ $rc -eq 0 ]
 check "the user folder is made" [ -d "$user" ]
 check "the user folder is private" [ "$(stat -c %a "$user")" = 700 ]
-check "the game starts in the user folder" same_text "$tmp/trace" "$(printf '%s\n' "$(cd "$user" && pwd -P)" 3 "two words" "" "-x")"
+check "the game starts in the user folder" same_text "$tmp/trace" "$(printf '%s\n' "$(cd "$user" && pwd -P)" 3 "two words" "" "-reverse")"
 check "the data files are in the user folder" data_seen "$user" v1
 check "the game's settings are written in the user folder" same_text "$user/CL.CFG" defaults
 check "nothing is written under the prefix" [ "$(snapshot "$prefix")" = "$before" ]
@@ -163,6 +163,37 @@ run_env=(XDG_DATA_HOME="$tmp/xdg2" CORBELUNE_PROGRAM="$tmp/other/$CL_PROGRAM_REL
     CORBELUNE_DATA_DIR="$tmp/other/$CL_SHARE_REL")
 run_launcher "$launcher"
 check "the overrides are used" data_seen "$tmp/xdg2/$CL_APP_NAME" v9
+
+# An option that ends the program at once (its own, or one it does not know) makes no folder and
+# no link, under XDG_DATA_HOME or HOME; the program still answers, from the folder it was
+# started in. Qt's own options and anything after "--" start the game as usual.
+mkdir -p "$tmp/caller"
+# at_once_run ARGS...: the launcher with a fresh home and data folder under $tmp/opts.
+at_once_run() {
+    rm -rf "${tmp:?}/opts" "$tmp/trace"
+    mkdir -p "$tmp/opts"
+    (cd "$tmp/caller" && env -i PATH="$PATH" HOME="$tmp/opts/home" FAKE_TRACE="$tmp/trace" \
+        FAKE_EXIT=2 "$@") >"$tmp/out" 2>&1
+    rc=$?
+}
+for words in "--help" "-h" "--version" "-v" "-help" "-version" "--help=yes" "-x" \
+    "saved.CL --version" "-style fusion --help" "-reverse -v" "-style"; do
+    read -r -a args <<<"$words"
+    for data_home in "XDG_DATA_HOME=$tmp/opts/xdg" "XDG_DATA_HOME="; do
+        at_once_run env "$data_home" "$launcher" "${args[@]}"
+        check "'$words' ($data_home) reaches the program" same_text "$tmp/trace" \
+            "$(printf '%s\n' "$(cd "$tmp/caller" && pwd -P)" ${#args[@]} "${args[@]}")"
+        check "'$words' ($data_home) passes its status on" [ $rc -eq 2 ]
+        check "'$words' ($data_home) makes nothing" [ -z "$(ls -A "$tmp/opts")" ]
+    done
+done
+for words in "-style fusion" "--platform=xcb" "-- --help" "-reverse saved.CL"; do
+    read -r -a args <<<"$words"
+    at_once_run env XDG_DATA_HOME="$tmp/opts/xdg" "$launcher" "${args[@]}"
+    check "'$words' starts the game in the user folder" same_text "$tmp/trace" \
+        "$(printf '%s\n' "$(cd "$tmp/opts/xdg/$CL_APP_NAME" && pwd -P)" ${#args[@]} "${args[@]}")"
+    check "'$words' links the data files" data_seen "$tmp/opts/xdg/$CL_APP_NAME" v3
+done
 
 # A data file missing from the install: said on stderr, and the game still starts to tell the
 # player itself.

@@ -93,7 +93,8 @@ check "the metadata launches the desktop entry" \
 check "the metadata names the launcher" grep -q "<binary>$CL_APP_NAME</binary>" "$metainfo"
 
 # The saved games' type: the desktop entry opens it, the metadata declares it, and the database
-# made from the shipped definition gives it to *.CL names, not to OpenCL's lower-case *.cl.
+# made from the shipped definition gives it to *.CL names above OpenCL's *.cl (mime_type_test
+# checks what Qt and GIO then answer).
 mime=application/x-corbelune-save
 check "the desktop entry opens the saved games" grep -qx "MimeType=$mime;" "$desktop"
 check "the metadata declares the saved games" grep -q "<mediatype>$mime</mediatype>" "$metainfo"
@@ -102,7 +103,7 @@ cp "$usr/$CL_DATADIR/mime/packages/$CL_APP_ID.xml" "$work/mime/packages/"
 check_log=$work/mime.log
 check "the type definition is accepted" update-mime-database "$work/mime" >"$check_log" 2>&1
 check_log=
-check "*.CL files are saved games" grep -qx "50:$mime:\*.CL:cs" "$work/mime/globs2"
+check "*.CL files are saved games" grep -qx "60:$mime:\*.cl" "$work/mime/globs2"
 check "the type has its French name" grep -q "Partie sauvegardée du Corbelune" "$work/mime/packages/$CL_APP_ID.xml"
 
 # The manual pages, English and French, read without a complaint from man; the changelog and the

@@ -192,6 +192,31 @@ TEST(Preferences, SavingWritesTheFileAnew) {
               "[Window]\nFullScreen=false\nMaximized=true\n");
 }
 
+// The folder of the last saved game reads back as written whatever its name holds; one that is
+// not absolute is not a folder to start in.
+TEST(Preferences, TheGameFolderReadsBackAsWritten) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("corbelune.conf"));
+    const QString kept[] = {
+        QStringLiteral("/home/joueur/Mes parties"),
+        QStringLiteral("/tmp/ends with spaces  "),
+        QStringLiteral("/a=b;c\nd[e]#f%41"),
+        QString::fromUtf8("/home/joueur/Partie sauvegardée/été"),
+    };
+    for (const QString& folder : kept) {
+        UserPreferences chosen;
+        chosen.GameFolder = folder;
+        ASSERT_TRUE(SavePreferences(chosen, path));
+        EXPECT_EQ(LoadPreferences(path).GameFolder, folder) << folder.toStdString();
+        EXPECT_EQ(LoadPreferences(path), chosen);
+    }
+    for (const char* text : {"[Files]\nGameFolder=relative/folder\n", "[Files]\nGameFolder=\n",
+                             "[Files]\nGameFolder=%2Fa%00b\n"})
+        EXPECT_EQ(LoadPreferences(Write(dir, text)).GameFolder, QString()) << text;
+    EXPECT_EQ(LoadPreferences(Write(dir, "[Files]\nGameFolder=/plain/folder\n")).GameFolder,
+              QStringLiteral("/plain/folder"));
+}
+
 // A file far larger than any the game writes is not read, and its defaults stand.
 TEST(Preferences, AHugeFileIsNotRead) {
     QTemporaryDir dir;

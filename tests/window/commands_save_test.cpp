@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QStatusBar>
 #include <random>
 
 #include "dialogs/AttribForm_CL.h"
@@ -113,6 +114,70 @@ TEST_F(SaveCommandsTest, OnlyTheDefaultFileNameInAnyCaseAsksForAName) {
     EXPECT_EQ(Settings.GameFileName, PathOf("autre.CL").toStdString());
     EXPECT_TRUE(ReadSaved(PathOf("autre.CL")).has_value());
     Stop();
+}
+
+// A save says where it went in the last status panel, for a while, and the keys of the turn
+// come back after it; the folder chosen in a dialog is where the next dialog starts, in this
+// run and the next (the preferences keep it).
+TEST_F(SaveCommandsTest, ASaveSaysWhereAndTheNextDialogStartsInItsFolder) {
+    Prepare();
+    TablePlayer player(*Window, Game);
+    StartAndReachHumanTurn(player);
+    auto* panel = Window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel4"));
+    ASSERT_NE(panel, nullptr);
+    const QString keys = panel->text();
+    ASSERT_FALSE(keys.isEmpty());
+    QStringList points;
+    for (int i = 0; i < 4; ++i)
+        points << Window->statusBar()
+                      ->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))
+                      ->text();
+
+    ASSERT_TRUE(QDir().mkdir(PathOf("rangement")));
+    AnswerFileDialog(PathOf("rangement/choisie.CL"));
+    Item("MenuSavePlay")->trigger();
+    ASSERT_TRUE(ReadSaved(PathOf("rangement/choisie.CL")).has_value());
+    const QString said =
+        QString::fromUtf8("Partie sauvegardée : ") + PathOf("rangement/choisie.CL");
+    EXPECT_EQ(panel->toolTip(), said);
+    EXPECT_TRUE(panel->text().startsWith(QString::fromUtf8("Partie sauvegardée : ")))
+        << panel->text().toStdString();
+    EXPECT_TRUE(panel->isVisible());
+    for (int i = 0; i < 4; ++i) {
+        auto* other =
+            Window->statusBar()->findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i));
+        EXPECT_TRUE(other->isVisible());
+        EXPECT_EQ(other->text(), points[i]);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return panel->text() == keys; }, 30 * kSecond));
+    EXPECT_TRUE(panel->toolTip().isEmpty());
+    EXPECT_EQ(Window->Preferences().GameFolder, PathOf("rangement"));
+    EXPECT_EQ(LoadPreferences().GameFolder, PathOf("rangement"));
+
+    // A bare name is saved in the player's folder, and said with its whole path.
+    Settings.GameFileName = "nue.CL";
+    Item("MenuSavePlay")->trigger();
+    EXPECT_EQ(panel->toolTip(), QString::fromUtf8("Partie sauvegardée : ") + PathOf("nue.CL"));
+    Stop();
+
+    QString start;
+    OnNextModal<QFileDialog>([&start](QFileDialog& dialog) {
+        start = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    Item("MenuLoadPlay")->trigger();
+    EXPECT_EQ(start, PathOf("rangement"));
+
+    // The next run's window starts its dialogs there too.
+    Window.reset();
+    MakeWindow();
+    start.clear();
+    OnNextModal<QFileDialog>([&start](QFileDialog& dialog) {
+        start = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    Item("MenuLoadPlay")->trigger();
+    EXPECT_EQ(start, PathOf("rangement"));
 }
 
 TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {

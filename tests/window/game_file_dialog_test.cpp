@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QTreeView>
+#include <QUrl>
 #include <QScreen>
 #include <algorithm>
 #include <functional>
@@ -170,5 +171,42 @@ TEST_F(GameFileDialogTest, TheColumnsShowWhole) {
             d.reject();
         });
         EXPECT_FALSE(ChooseGameFile(open, dialog, name));
+    }
+}
+
+// Both dialogs offer the player's saves folder (the working directory, hidden under the data
+// folder) in their sidebar, beside Qt's own places, and start in the folder last chosen while
+// it is there.
+TEST_F(GameFileDialogTest, TheSidebarOffersTheSavesFolderAndTheDialogStartsWhereLastUsed) {
+    const QString last = QDir(dir.path()).filePath(QStringLiteral("ailleurs"));
+    ASSERT_TRUE(QDir().mkpath(last));
+    const QString gone = QDir(dir.path()).filePath(QStringLiteral("parti"));
+    struct Case {
+        QString LastFolder;
+        QString Start;
+    };
+    const Case cases[] = {{last, last}, {gone, dir.path()}, {QString(), dir.path()}};
+    for (const bool open : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((open ? "open " : "save ") + c.LastFolder.toStdString());
+            QFileDialog dialog;
+            const QList<QUrl> qtPlaces = dialog.sidebarUrls();
+            std::string name = "Sans_Nom.CL";
+            QList<QUrl> places;
+            QString start;
+            WhenShown(dialog, [&](QFileDialog& d) {
+                places = d.sidebarUrls();
+                start = d.directory().absolutePath();
+                d.reject();
+            });
+            EXPECT_FALSE(ChooseGameFile(open, dialog, name, c.LastFolder));
+            EXPECT_EQ(start, c.Start);
+            EXPECT_TRUE(places.contains(QUrl::fromLocalFile(dir.path())));
+            for (const QUrl& place : qtPlaces)
+                EXPECT_TRUE(places.contains(place)) << place.toString().toStdString();
+            // Prepared again, the dialog does not offer the folder twice.
+            PrepareGameFileDialog(open, dialog, name, c.LastFolder);
+            EXPECT_EQ(dialog.sidebarUrls().count(QUrl::fromLocalFile(dir.path())), 1);
+        }
     }
 }
