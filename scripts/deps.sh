@@ -13,7 +13,7 @@ packages=(
   fonts-liberation2 fonts-wine
   xvfb xauth openbox imagemagick
   appstream desktop-file-utils dpkg-dev
-  lintian shared-mime-info man-db xdotool x11-utils  # the package's checks and its install test
+  lintian shared-mime-info libglib2.0-bin man-db xdotool x11-utils  # the package's checks and its install test
 )
 
 missing=()
