@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "dialogs/TextContrast.h"
 #include "engine/Pacing.h"
 
 namespace DialogLook {
@@ -62,9 +63,17 @@ QFont PixelFont(int pixels, bool bold) {
 }
 
 void SetTextColor(QWidget* widget, const QColor& color) {
+    // The ground and text colour the widget inherits (its own may hold an earlier colour).
+    const QWidget* parent = widget->parentWidget();
+    const QPalette inherited = parent ? parent->palette() : QApplication::palette(widget);
+    // Black is the light look's text colour: the desktop's own text colour stands for it.
+    // The other colours keep their hue, lightened where the desktop's ground is dark.
+    const QColor ground = inherited.color(QPalette::Window);
+    const QColor shown =
+        color == kBlack ? inherited.color(QPalette::WindowText) : ReadableOn(color, ground);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, shown);
     widget->setPalette(palette);
 }
 
