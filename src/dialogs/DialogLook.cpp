@@ -16,6 +16,9 @@ namespace DialogLook {
 
 namespace {
 
+// The colour a text was designed in, kept for when the desktop's palette changes.
+constexpr char kDesignedColorProperty[] = "cl_designedTextColor";
+
 class TEtchedGroupBox : public QWidget {
 public:
     TEtchedGroupBox(const QString& title, QWidget* parent) : QWidget(parent), Title(title) {
@@ -75,6 +78,17 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     palette.setColor(QPalette::WindowText, shown);
     palette.setColor(QPalette::Text, shown);
     widget->setPalette(palette);
+    widget->setProperty(kDesignedColorProperty, color);
+}
+
+void RefreshTextColors(QWidget* root) {
+    if (!root) return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);  // parents come before their children
+    for (QWidget* widget : widgets) {
+        const QVariant designed = widget->property(kDesignedColorProperty);
+        if (designed.isValid()) SetTextColor(widget, designed.value<QColor>());
+    }
 }
 
 QColor TextColor(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }

@@ -48,7 +48,9 @@ TEST(TextContrast, DarkGroundsLightenTheHueLightGroundsKeepTheDesign) {
         EXPECT_GE(ContrastRatio(shown, dark), kReadableContrast);
         EXPECT_LT(ContrastRatio(shown, dark), kReadableContrast + 0.5);  // no lighter than needed
         // The same hue: each channel moved toward white by one share.
-        if (designed != Qt::black) EXPECT_EQ(shown.hue(), designed.hue());
+        if (designed != Qt::black) {
+            EXPECT_EQ(shown.hue(), designed.hue());
+        }
     }
     EXPECT_EQ(ReadableOn(Qt::yellow, dark), QColor(Qt::yellow));
 }
