@@ -26,6 +26,7 @@
 #include "cards/ArtWorker.h"
 #include "cards/DeckArt.h"
 #include "dialogs/DialogLook.h"
+#include "dialogs/TextContrast.h"
 #include "settings/Windows1252.h"
 
 namespace {
@@ -66,8 +67,9 @@ QRadioButton* Radio(const char* name, const char* text, QWidget* parent, int lef
 void MakeBlue(QWidget* widget) {
     QPalette palette = widget->palette();
     for (auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, Qt::blue);
-        palette.setColor(group, QPalette::ButtonText, Qt::blue);
+        const QColor blue = ReadableOn(Qt::blue, palette.color(group, QPalette::Window));
+        palette.setColor(group, QPalette::WindowText, blue);
+        palette.setColor(group, QPalette::ButtonText, blue);
     }
     widget->setPalette(palette);
 }

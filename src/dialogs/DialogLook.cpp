@@ -9,11 +9,15 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "dialogs/TextContrast.h"
 #include "engine/Pacing.h"
 
 namespace DialogLook {
 
 namespace {
+
+// The colour a text was designed in, kept for when the desktop's palette changes.
+constexpr char kDesignedColorProperty[] = "cl_designedTextColor";
 
 class TEtchedGroupBox : public QWidget {
 public:
@@ -62,10 +66,29 @@ QFont PixelFont(int pixels, bool bold) {
 }
 
 void SetTextColor(QWidget* widget, const QColor& color) {
+    // The ground and text colour the widget inherits (its own may hold an earlier colour).
+    const QWidget* parent = widget->parentWidget();
+    const QPalette inherited = parent ? parent->palette() : QApplication::palette(widget);
+    // Black is the light look's text colour: the desktop's own text colour stands for it.
+    // The other colours keep their hue, lightened where the desktop's ground is dark.
+    const QColor ground = inherited.color(QPalette::Window);
+    const QColor shown =
+        color == kBlack ? inherited.color(QPalette::WindowText) : ReadableOn(color, ground);
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, shown);
+    palette.setColor(QPalette::Text, shown);
     widget->setPalette(palette);
+    widget->setProperty(kDesignedColorProperty, color);
+}
+
+void RefreshTextColors(QWidget* root) {
+    if (!root) return;
+    QList<QWidget*> widgets = root->findChildren<QWidget*>();
+    widgets.prepend(root);  // parents come before their children
+    for (QWidget* widget : widgets) {
+        const QVariant designed = widget->property(kDesignedColorProperty);
+        if (designed.isValid()) SetTextColor(widget, designed.value<QColor>());
+    }
 }
 
 QColor TextColor(const QWidget* widget) { return widget->palette().color(QPalette::WindowText); }

@@ -28,7 +28,11 @@ QFont PixelFont(int pixels, bool bold = false);
 // the pixel size at which it sets text as wide as the bitmap face's one strike (11 px) does;
 // PixelFont gives that size for the sizes the bitmap face draws with that strike.
 inline constexpr char kBitmapStandInProperty[] = "bitmapStandInPixels";
+// Colours a text as designed; on a dark desktop ground it takes a colour that reads there.
 void SetTextColor(QWidget* widget, const QColor& color);
+// Colours again every text under `root` (itself included) that SetTextColor coloured, once the
+// desktop's palette has changed.
+void RefreshTextColors(QWidget* root);
 QColor TextColor(const QWidget* widget);
 
 // A label at (x, y); width 0 sizes it to its text, otherwise it is width wide

@@ -67,6 +67,10 @@ QString FinishedGameText(const FinishedGame& game, const TSettings& settings) {
 TStatisticsChart::TStatisticsChart(QWidget* parent, const TSettings& settings)
     : QWidget(parent), Settings(settings) {
     setFont(PixelFont(kSmallPixels));
+    // The plot is white on every desktop: what is written over it is written on white.
+    QPalette plot = palette();
+    plot.setColor(QPalette::Window, Qt::white);
+    setPalette(plot);
 }
 
 void TStatisticsChart::SetGames(const std::vector<FinishedGame>& games) {
@@ -110,7 +114,7 @@ QRect TStatisticsChart::BarRect(int i) const {
 void TStatisticsChart::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QRect plot = Plot();
-    painter.fillRect(plot, Qt::white);
+    painter.fillRect(plot, palette().color(QPalette::Window));
     painter.setPen(palette().color(QPalette::Dark));
     painter.drawRect(plot.adjusted(0, 0, -1, -1));
     if (Games.empty()) return;

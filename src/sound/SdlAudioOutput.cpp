@@ -10,6 +10,17 @@ constexpr int kWantedRate = 44100;
 constexpr Uint16 kWantedSamples = 512;  // about 12 ms per device buffer
 constexpr auto kMinQueuePoll = std::chrono::milliseconds(2);
 
+// How the desktop's volume controls list the game's stream. The sound servers' clients read
+// the application's name when the subsystem starts (PulseAudio connects then) and the stream's
+// name and role when the device opens, so all are given before either. Normal priority: the
+// same variables set in the environment still win.
+void NameTheStream(const SdlLibrary& sdl) {
+    sdl.SetHint(SDL_HINT_APP_NAME, kStreamAppName);
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, kStreamAppName);
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_NAME, kStreamAppName);
+    sdl.SetHint(SDL_HINT_AUDIO_DEVICE_STREAM_ROLE, kStreamRole);
+}
+
 }  // namespace
 
 bool DecodeWaveForDevice(const std::uint8_t* image, const WaveInfo& info,
@@ -70,6 +81,7 @@ bool SdlAudioOutput::StartSubsystem(const char* forcedDriver) {
     subsystemStarted_ = false;
     // The program keeps its own handling of SIGINT and SIGTERM.
     sdl_->SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    NameTheStream(*sdl_);
     if (forcedDriver != nullptr)
         sdl_->SetHintWithPriority(SDL_HINT_AUDIODRIVER, forcedDriver, SDL_HINT_OVERRIDE);
     subsystemStarted_ = sdl_->InitSubSystem(SDL_INIT_AUDIO) == 0;

@@ -12,6 +12,11 @@
 #include "sound/AudioOutput.h"
 #include "sound/SdlLibrary.h"
 
+// The names the sound server is given for the game's stream. The role is PipeWire's media
+// role for a game (the value SDL's PipeWire client passes on as media.role).
+inline constexpr const char* kStreamAppName = "Jeu du Corbelune";
+inline constexpr const char* kStreamRole = "Game";
+
 // Decodes a checked WAVE image with SDL (reading only its ImageSize bytes) and converts it to
 // `target`'s format, rate and channels. Returns false, leaving `out` empty, when SDL refuses it.
 bool DecodeWaveForDevice(const std::uint8_t* image, const WaveInfo& info,

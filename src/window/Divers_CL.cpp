@@ -23,9 +23,13 @@
 #include "window/TextEdge.h"
 
 void SetSeatLabelLook(QLabel& label, bool highlight) {
+    // The names stand on the compass panel, the desktop's button face: the normal name takes
+    // the text colour the desktop gives that face; the lit one stays yellow, the turn's cue.
+    const QPalette desktop = QApplication::palette();
     QPalette palette = label.palette();
-    palette.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    palette.setColor(QPalette::WindowText, highlight ? QColor(255, 255, 0) : QColor(0, 0, 0));
+    palette.setColor(QPalette::Window, desktop.color(QPalette::Button));
+    palette.setColor(QPalette::WindowText,
+                     highlight ? QColor(255, 255, 0) : desktop.color(QPalette::ButtonText));
     label.setPalette(palette);
     // The highlighted name leaves its ground to the panel (button face too), so
     // that the dark edge below falls under the letters, not under a filled box.

@@ -60,11 +60,19 @@ QLabel* MakePicture(QWidget* parent, const char* name, const QRect& geometry) {
 
 }  // namespace
 
+// The window's ground is the desktop's button face, and its texts (status bar, compass panel,
+// gains panel) the colour the desktop writes on that face.
+void TForm_CL::ApplyFacePalette() {
+    const QPalette desktop = QApplication::palette();
+    QPalette face = palette();
+    face.setColor(QPalette::Window, desktop.color(QPalette::Button));
+    face.setColor(QPalette::WindowText, desktop.color(QPalette::ButtonText));
+    setPalette(face);
+}
+
 void TForm_CL::CreateControls() {
     resize(577, 499 + kStatusBarHeight + 20);
-    QPalette face = palette();
-    face.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    setPalette(face);
+    ApplyFacePalette();
 
     Surface = new TBoardSurface(*this, this);
     Surface->setObjectName(QStringLiteral("ClientArea"));

@@ -29,6 +29,7 @@
 #include "cards/DisplayLG.h"
 #include "cards/Textures.h"
 #include "dialogs/AttribForm_CL.h"
+#include "dialogs/DialogLook.h"
 #include "dialogs/Talon_CL.h"
 #include "dialogs/UnitSplash.h"
 #include "savedgame/SavedGame_CL.h"
@@ -393,6 +394,18 @@ void TForm_CL::resizeEvent(QResizeEvent* event) {
     QMainWindow::resizeEvent(event);
     KeepRestoredGeometry();
     UpdateTableScale();
+}
+
+bool TForm_CL::event(QEvent* event) {
+    const bool handled = QMainWindow::event(event);
+    // The desktop changed its colours while the game runs: the face and the names follow.
+    if (event->type() == QEvent::ApplicationPaletteChange) {
+        ApplyFacePalette();
+        if (Scaler_) Scaler_->FollowPalette();
+        if (Board_) Board_->RefreshSeatLabels();
+        DialogLook::RefreshTextColors(GainsDialog_);
+    }
+    return handled;
 }
 
 void TForm_CL::changeEvent(QEvent* event) {

@@ -223,6 +223,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
+    bool event(QEvent* event) override;
     void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -231,6 +232,7 @@ private:
     friend class TBoardSurface;
 
     void CreateControls();
+    void ApplyFacePalette();
     void CreateMenus();
     void CreateStatusBar();
     void CreateSeatLabels();

@@ -175,6 +175,11 @@ void TableScaler::Unscroll(bool now) {
     scroll_ = nullptr;
 }
 
+void TableScaler::FollowPalette() {
+    if (scene_) scene_->setPalette(window_.palette());
+    if (view_) view_->setPalette(window_.palette());
+}
+
 void TableScaler::Embed(QSize design) {
     const bool hadFocus = table_.hasFocus();
     window_.takeCentralWidget();

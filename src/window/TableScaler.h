@@ -66,6 +66,8 @@ public:
     TTableView* View() const { return view_; }
     // The scroll area that holds the table at its own pixels in a room too small, else null.
     QScrollArea* ScrollArea() const { return scroll_; }
+    // The window's palette again for the view and its scene, after the window changed it.
+    void FollowPalette();
     // A rectangle of the table in the window's coordinates, as the player sees it.
     QRect MapToWindow(const QRect& tableRect) const;
     // The table's fonts again, after something set new ones (a picture file's counters).
