@@ -50,6 +50,14 @@ protected:
         Item("MenuNewPlay")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return HumanTurn(); }, 60 * kSecond));
     }
+    // A save command and its write: at once when the worker is held at a step boundary, else
+    // at its next one, as a turn that has just reached South may still be on its way to the
+    // worker's suspension (late on a loaded machine).
+    void Save(const char* command) {
+        Item(command)->trigger();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !Window->Sequencer().BoundaryWorkPending(); },
+                                    10 * kSecond));
+    }
     void Stop() {
         Item("MenuStopPlay")->trigger();
         ASSERT_TRUE(QTest::qWaitFor([&] { return Idle(); }, 60 * kSecond));
@@ -83,7 +91,7 @@ TEST_F(SaveCommandsTest, OnlyTheDefaultFileNameInAnyCaseAsksForAName) {
         SCOPED_TRACE(row.Name.toStdString());
         Settings.GameFileName = row.Name.toStdString();
         ModalCounter dialogs;  // cancels the name dialog if it opens
-        Item("MenuSavePlay")->trigger();
+        Save("MenuSavePlay");
         EXPECT_EQ(dialogs.Count, row.Asks ? 1 : 0);
         EXPECT_EQ(Settings.GameFileName, row.Name.toStdString());
         if (row.Asks) {
@@ -99,18 +107,18 @@ TEST_F(SaveCommandsTest, OnlyTheDefaultFileNameInAnyCaseAsksForAName) {
     // A name chosen in the dialog becomes the game's file.
     Settings.GameFileName = kDefaultGameFileName;
     AnswerFileDialog(PathOf("choisie.CL"));
-    Item("MenuSavePlay")->trigger();
+    Save("MenuSavePlay");
     EXPECT_EQ(Settings.GameFileName, PathOf("choisie.CL").toStdString());
     EXPECT_TRUE(ReadSaved(PathOf("choisie.CL")).has_value());
 
     // Save as always asks, even for a game with a file; cancelled, it changes nothing.
     bool asked = false;
     AnswerFileDialog(QString(), nullptr, &asked);
-    Item("SaveAsPlay")->trigger();
+    Save("SaveAsPlay");
     EXPECT_TRUE(asked);
     EXPECT_EQ(Settings.GameFileName, PathOf("choisie.CL").toStdString());
     AnswerFileDialog(PathOf("autre.CL"));
-    Item("SaveAsPlay")->trigger();
+    Save("SaveAsPlay");
     EXPECT_EQ(Settings.GameFileName, PathOf("autre.CL").toStdString());
     EXPECT_TRUE(ReadSaved(PathOf("autre.CL")).has_value());
     Stop();
@@ -135,7 +143,7 @@ TEST_F(SaveCommandsTest, ASaveSaysWhereAndTheNextDialogStartsInItsFolder) {
 
     ASSERT_TRUE(QDir().mkdir(PathOf("rangement")));
     AnswerFileDialog(PathOf("rangement/choisie.CL"));
-    Item("MenuSavePlay")->trigger();
+    Save("MenuSavePlay");
     ASSERT_TRUE(ReadSaved(PathOf("rangement/choisie.CL")).has_value());
     const QString said =
         QString::fromUtf8("Partie sauvegardée : ") + PathOf("rangement/choisie.CL");
@@ -156,7 +164,7 @@ TEST_F(SaveCommandsTest, ASaveSaysWhereAndTheNextDialogStartsInItsFolder) {
 
     // A bare name is saved in the player's folder, and said with its whole path.
     Settings.GameFileName = "nue.CL";
-    Item("MenuSavePlay")->trigger();
+    Save("MenuSavePlay");
     EXPECT_EQ(panel->toolTip(), QString::fromUtf8("Partie sauvegardée : ") + PathOf("nue.CL"));
     Stop();
 
@@ -186,7 +194,7 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
     StartAndReachHumanTurn(player);
     // The first save of a game asks for its name.
     AnswerFileDialog(PathOf("aller.CL"));
-    Item("MenuSavePlay")->trigger();
+    Save("MenuSavePlay");
     const std::optional<TSavedGame> first = ReadSaved(PathOf("aller.CL"));
     ASSERT_TRUE(first.has_value());
     EXPECT_EQ(*first, CaptureSavedGame(Game, Settings));
@@ -242,7 +250,7 @@ TEST_F(SaveCommandsTest, LoadPlaySaveLoadRoundTripThroughTheCommands) {
     // Saving the loaded game writes back to its file without a dialog.
     {
         ModalCounter modals;
-        Item("MenuSavePlay")->trigger();
+        Save("MenuSavePlay");
         // The turn may still be on its way to the worker's suspension: the write then waits
         // for the worker's next step, which a loaded machine can make late.
         EXPECT_TRUE(QTest::qWaitFor(
@@ -285,7 +293,7 @@ TEST_F(SaveCommandsTest, ASaveDuringTheHumansSelectionKeepsTheTurnAsItBegan) {
     ASSERT_GT(PlaySouthByRules(Game, Window->Panel(), true), 0);
     ASSERT_NE(Game.ExpectedRank, rankBefore);
 
-    Item("MenuSavePlay")->trigger();
+    Save("MenuSavePlay");
     const std::optional<TSavedGame> saved = ReadSaved(PathOf("choix.CL"));
     ASSERT_TRUE(saved.has_value());
     EXPECT_EQ(saved->ExpectedRank, rankBefore);
