@@ -27,13 +27,14 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCL_ASAN=ON -DCL_WITH_QT=ON -DCL_BUILD_BENCH=OFF >/dev/null
 cmake --build build-asan -j"$jobs"
 
-# The fuzzers (clang's libFuzzer), and only them.
+# The fuzzers (clang's libFuzzer), and in the same tree the whole game and its tests, so that
+# they keep building with clang as well as with gcc (the tests run in the gcc trees).
 fuzz=0
 if command -v clang++ >/dev/null; then
   fuzz=1
   cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
     -DCL_FUZZ=ON -DCL_BUILD_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$jobs" --target cl_fuzzers
+  cmake --build build-fuzz -j"$jobs" --target all cl_fuzzers
 fi
 
 status=0

@@ -14,6 +14,7 @@ packages=(
   xvfb xauth openbox imagemagick
   appstream desktop-file-utils dpkg-dev
   lintian shared-mime-info libglib2.0-bin man-db xdotool x11-utils  # the package's checks and its install test
+  devscripts  # hardening-check, on the packaged program
 )
 
 missing=()

@@ -99,7 +99,8 @@ QRect TStatisticsChart::BarRect(int i) const {
     const QRect plot = Plot();
     const int slot = plot.width() / int(PlayerStatistics::kLastGames);
     const auto [low, high] = Range(Games);
-    auto yOf = [&](std::int64_t v) {
+    // Copied in by name: clang 14 cannot capture a structured binding.
+    auto yOf = [&, low = low, high = high](std::int64_t v) {
         return plot.bottom() - int((v - low) * (plot.height() - 1) / (high - low));
     };
     const std::int64_t points = Games[static_cast<std::size_t>(i)].Points[kSouth];

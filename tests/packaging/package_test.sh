@@ -88,6 +88,8 @@ check "the installed desktop entry is valid" desktop-file-validate "$desktop"
 check "the installed metadata is valid" appstreamcli validate --no-net "$metainfo"
 check "the desktop entry starts the launcher with the file to open" grep -qx "Exec=$CL_APP_NAME %f" "$desktop"
 check "the desktop entry names the icon" grep -qx "Icon=$CL_APP_ID" "$desktop"
+# The window's WM_CLASS instance is the program's name: docks match the window to the entry.
+check "the desktop entry names the window's class" grep -qx "StartupWMClass=$CL_APP_NAME" "$desktop"
 check "the metadata launches the desktop entry" \
     grep -q "<launchable type=\"desktop-id\">$CL_APP_ID.desktop</launchable>" "$metainfo"
 check "the metadata names the launcher" grep -q "<binary>$CL_APP_NAME</binary>" "$metainfo"
@@ -122,6 +124,18 @@ check "the changelog is for this version" sh -c 'zcat "$1" | head -n 1 | grep -q
     "$usr/$CL_DOC_REL/changelog.gz" "$CL_APP_NAME" "$(dpkg-deb -f "$deb" Version)"
 check "the copyright file is machine-readable" \
     grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$usr/$CL_DOC_REL/copyright"
+# The metadata's licence is every licence of the copyright file, in SPDX names.
+spdx_of() { sed 's/^Expat$/MIT/; s/^GPL-3+$/GPL-3.0-or-later/'; }
+licences=$(sed -n 's/^License: *//p' "$usr/$CL_DOC_REL/copyright" | spdx_of | sort -u)
+project=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$metainfo" | sed 's/ AND /\n/g' | sort -u)
+check "the metadata's licence ($(echo $project)) is the copyright file's ($(echo $licences))" \
+    [ "${licences:-none}" = "$project" ]
+# The manual pages name the per-user files the README names.
+for page in "$CL_MANDIR/man6/$CL_APP_NAME.6.gz" "$CL_MANDIR/fr/man6/$CL_APP_NAME.6.gz"; do
+    for file in '~/.local/share/corbelune/statistics/statistics.json' '~/.config/corbelune/corbelune.conf'; do
+        check "$page lists $file" sh -c 'zcat "$1" | grep -qxF ".I $2"' sh "$usr/$page" "$file"
+    done
+done
 
 # Every library the program links directly comes from a package the package depends on.
 depends=$(dpkg-deb -f "$deb" Depends)
@@ -134,9 +148,14 @@ for lib in $needed; do
     owner=$( (dpkg -S "$(readlink -f "$path")" 2>/dev/null || dpkg -S "$path" 2>/dev/null) | head -n 1 | cut -d: -f1)
     check "$lib ($owner) is in Depends" grep -qx "$owner" <<<"$dep_names"
 done
-for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libsdl2-2.0-0 gnome-cards-data; do
+for pkg in libqt6widgets6 libqt6gui6 libqt6core6 libqt6svg6 libsdl2-2.0-0 gnome-cards-data \
+    qt6-translations-l10n; do
     check "$pkg is in Depends" grep -qx "$pkg" <<<"$dep_names"
 done
+# The sound player looks up SDL_ResetHint, which SDL has from 2.24 on.
+check "SDL2 is needed from 2.24 on" grep -qF "libsdl2-2.0-0 (>= 2.24)" <<<"$depends"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+check "qt6-wayland is recommended ($recommends)" grep -qx qt6-wayland <<<"$(tr ',|' '\n\n' <<<"$recommends" | tr -d ' ')"
 if apt-get -s install "$deb" >"$work/apt.log" 2>&1; then
     echo "apt-get accepts the package (simulated install)"
 else
