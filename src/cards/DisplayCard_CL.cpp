@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -196,9 +197,10 @@ void TCardDisplay::DrawSlot(int slot, bool now) {
                              : QString::fromStdString(CardName(model.Picture));
     if (picture->accessibleName() != name) picture->setAccessibleName(name);
     const bool covered = model.Picture != kNoCard && !model.Selectable;
-    const QString state = model.Selected ? QStringLiteral("sélectionnée")
-                          : covered      ? QStringLiteral("couverte")
-                                         : QString();
+    const QString state = model.Selected
+                              ? QCoreApplication::translate("TCardDisplay", "sélectionnée")
+                          : covered ? QCoreApplication::translate("TCardDisplay", "couverte")
+                                    : QString();
     if (picture->accessibleDescription() != state) picture->setAccessibleDescription(state);
     if (selectionChanged) {
         QAccessible::State changed;

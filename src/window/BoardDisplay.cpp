@@ -1,5 +1,6 @@
 #include "window/BoardDisplay.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -91,10 +92,12 @@ void TBoardDisplay::ShowTableCard() {
     // The talon picture is the only place that shows the last card put down; before the
     // first one of a round it shows the card the deal turned up.
     const QString card = QString::fromStdString(CardName(game_.TableCard));
-    const QString talon = card.isEmpty() ? QStringLiteral("Talon : aucune carte posée")
-                          : TableCardIsTalons(game_)
-                              ? QStringLiteral("Talon : carte retournée, ") + card
-                              : QStringLiteral("Talon : dernière carte posée, ") + card;
+    const QString talon =
+        card.isEmpty() ? QCoreApplication::translate("TBoardDisplay", "Talon : aucune carte posée")
+        : TableCardIsTalons(game_)
+            ? QCoreApplication::translate("TBoardDisplay", "Talon : carte retournée, %1").arg(card)
+            : QCoreApplication::translate("TBoardDisplay", "Talon : dernière carte posée, %1")
+                  .arg(card);
     if (controls_.ImageTalon->accessibleName() != talon) controls_.ImageTalon->setAccessibleName(talon);
 }
 

@@ -89,7 +89,7 @@ bool TForm_CL::LoadGameFile(const std::string& fileName) {
         [this](const std::string& text) { OutsideLoadError = QString::fromStdString(text); },
         MissingFile::Refuse);
     if (result == LoadResult::Missing)
-        OutsideLoadError = QString::fromUtf8("Le fichier %1 est introuvable.")
+        OutsideLoadError = tr("Le fichier %1 est introuvable.")
                                .arg(QString::fromStdString(fileName));
     return result == LoadResult::Loaded;
 }
@@ -119,7 +119,7 @@ bool TForm_CL::SaveCurrentGame() {
         const QString path =
             QFileInfo(QString::fromStdString(Settings.GameFileName)).absoluteFilePath();
         ShowStatusMessage(
-            QString::fromUtf8("Partie sauvegardée : %1").arg(QDir::toNativeSeparators(path)));
+            tr("Partie sauvegardée : %1").arg(QDir::toNativeSeparators(path)));
     }
     return saved;
 }

@@ -84,13 +84,13 @@ void TForm_CL::ShowTurnHelp() {
     // The keys that act now, in the longest wording the bar has room for; none outside the
     // human's turn. South's hand shown: its cards are chosen with the keys; another seat's
     // hand: the arrow back to South's, and Enter.
-    static const QStringList southsHand = {
-        QStringLiteral("Tab: carte  Espace: choisir  Maj+Espace: prendre  H: conseil  "
-                       "Echap: annuler  Entrée: Valider"),
-        QStringLiteral("Tab  Espace: choisir  Maj+Espace: prendre  Entrée: Valider"),
-        QStringLiteral("Echap   Déselectionner          Entrée: Valider ")};
-    static const QStringList otherHand = {QStringLiteral("Flèche bas: votre jeu  Entrée: Valider"),
-                                          QStringLiteral("Entrée: Valider")};
+    const QStringList southsHand = {
+        tr("Tab: carte  Espace: choisir  Maj+Espace: prendre  H: conseil  "
+           "Echap: annuler  Entrée: Valider"),
+        tr("Tab  Espace: choisir  Maj+Espace: prendre  Entrée: Valider"),
+        tr("Echap   Déselectionner          Entrée: Valider ")};
+    const QStringList otherHand = {tr("Flèche bas: votre jeu  Entrée: Valider"),
+                                   tr("Entrée: Valider")};
     QLabel* keys = StatusPanels[4];
     const int room = keys->contentsRect().width() - keys->indent() * 2;
     QString help;

@@ -2,6 +2,7 @@
 // card picture file and the screen layout move several of them afterwards.
 #include <QAction>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -124,10 +125,10 @@ void TForm_CL::CreateControls() {
     new TSeatBadge(*SigleNorth, QStringLiteral("N"));
     new TSeatBadge(*SigleEast, QStringLiteral("E"));
     // Pictures are named for a screen reader, which reads no picture.
-    SigleWest->setAccessibleName(QStringLiteral("Pastille Ouest"));
-    SigleNorth->setAccessibleName(QStringLiteral("Pastille Nord"));
-    SigleEast->setAccessibleName(QStringLiteral("Pastille Est"));
-    Image1->setAccessibleName(QStringLiteral("Plateau des cinq cases"));
+    SigleWest->setAccessibleName(tr("Pastille Ouest"));
+    SigleNorth->setAccessibleName(tr("Pastille Nord"));
+    SigleEast->setAccessibleName(tr("Pastille Est"));
+    Image1->setAccessibleName(tr("Plateau des cinq cases"));
 
     ButtonValid = new QPushButton(QStringLiteral("Valider"), Surface);
     ButtonValid->setObjectName(QStringLiteral("ButtonValid"));
@@ -150,7 +151,7 @@ void TForm_CL::CreateControls() {
     Panel2->setFrameShape(QFrame::NoFrame);
     Panel2->setGeometry(24, 332, 81, 105);
     ImageTalon = MakePicture(Panel2, "ImageTalon", QRect(0, 0, 81, 105));
-    ImageTalon->setAccessibleName(QStringLiteral("Talon : aucune carte posée"));
+    ImageTalon->setAccessibleName(QCoreApplication::translate("TBoardDisplay", "Talon : aucune carte posée"));
     Boussole->setAccessibleName(QStringLiteral("Boussole"));
     ImageTalon->installEventFilter(this);
 }
